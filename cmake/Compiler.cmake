@@ -1,0 +1,39 @@
+# Warnings are errors on our own code; library headers come in as SYSTEM.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers need these sloppiness flags or ccache never hits.
+  set(_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+set(BODYGUARD_WARNINGS -Wall -Wextra -Werror)
+
+if(BODYGUARD_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(BODYGUARD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Every layer's components register themselves from static initialisers, so
+# the static libraries must be linked whole or the linker drops them.
+function(bodyguard_link_layers target)
+  target_link_libraries(${target} PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>"
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,korvane>"
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine>")
+endfunction()
+
+function(bodyguard_layer target)
+  target_compile_options(${target} PRIVATE ${BODYGUARD_WARNINGS})
+endfunction()
+
+# The heavy library headers are parsed once per target.
+function(bodyguard_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <vector> <string> <memory> <functional> <unordered_map> <algorithm>
+    <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+endfunction()
