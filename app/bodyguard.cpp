@@ -1,0 +1,76 @@
+// The game's executable: parses the options, starts the engine, loads the
+// main scene (or the one asked for) and runs frames in a window or headless.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneManager.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Engine::CommandLine cl;
+  if (auto error = Engine::CommandLine::Parse(args, cl)) {
+    std::fprintf(stderr, "bodyguard: %s\n", error->c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(Engine::CommandLine::Usage("bodyguard").c_str(), stdout);
+    return 0;
+  }
+
+  std::unique_ptr<Engine::Window> window;
+  bool headless = cl.headless;
+  if (!headless) {
+    std::string why;
+    window = Engine::Window::Open("Bodyguard", cl.width ? cl.width : 540, cl.height ? cl.height : 960, why);
+    if (!window) {
+      std::printf("bodyguard: %s; running headless instead\n", why.c_str());
+      headless = true;
+    }
+  }
+
+  Engine::RuntimeOptions options;
+  options.headless = headless;
+  options.render = !headless;
+  options.frameTime = cl.dt;
+  options.seed = cl.seed;
+  options.width = headless ? (cl.width ? cl.width : 1080) : Engine::Screen::width();
+  options.height = headless ? (cl.height ? cl.height : 1920) : Engine::Screen::height();
+  options.dataDir = cl.dataDir;
+  options.assetsDir = cl.assetsDir;
+  options.openPreferences = true;
+  options.freshPreferences = cl.fresh;
+  Engine::Runtime runtime(options);
+
+  const std::string scene = cl.scene.empty() ? Engine::SceneManager::GetScenePathByBuildIndex(0) : cl.scene;
+  if (scene.empty()) {
+    std::fprintf(stderr, "bodyguard: the build list names no main scene\n");
+    return 1;
+  }
+  if (!Engine::SceneManager::LoadScene(scene, Engine::LoadSceneMode::Single)) {
+    std::fprintf(stderr, "bodyguard: scene '%s' did not load\n", scene.c_str());
+    return 1;
+  }
+
+  // Headless runs without a frame limit stop after ten simulated seconds.
+  const long frames = cl.frames ? *cl.frames : (headless ? 600 : -1);
+  long frame = 0;
+  while (!Engine::Application::quitRequested() && (frames < 0 || frame < frames)) {
+    if (window) {
+      if (!window->Pump()) break;
+      runtime.Frame(window->Pace());
+      window->Present();
+    } else {
+      runtime.Frame();
+    }
+    ++frame;
+  }
+  if (headless) std::printf("bodyguard: ran %ld frames of '%s'\n", frame, scene.c_str());
+  return Engine::Application::exitCode();
+}

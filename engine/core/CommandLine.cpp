@@ -1,0 +1,93 @@
+#include "engine/core/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace Engine {
+namespace {
+bool ParseLong(const std::string& s, long min, long max, long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseFloat(const std::string& s, float min, float max, float& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) -> bool {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fresh") {
+      o.fresh = true;
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseLong(v, 0, 1L << 40, n))
+        return "--frames needs a whole number of frames (0 or more), got '" + v + "'";
+      o.frames = n;
+    } else if (a == "--dt") {
+      if (!value(v) || !ParseFloat(v, 1e-4f, 1.0f, o.dt))
+        return "--dt needs a frame time in seconds between 0.0001 and 1, got '" + v + "'";
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseLong(v, 0, 4294967295L, n))
+        return "--seed needs a whole number between 0 and 4294967295, got '" + v + "'";
+      o.seed = static_cast<std::uint32_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--width" || a == "--height") {
+      if (!value(v) || !ParseLong(v, 16, 16384, n))
+        return a + " needs a size in pixels between 16 and 16384, got '" + v + "'";
+      (a == "--width" ? o.width : o.height) = static_cast<int>(n);
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return "--data-dir needs a folder";
+      o.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v) || v.empty()) return "--assets needs a folder";
+      o.assetsDir = v;
+    } else if (a == "--scene") {
+      if (!value(v) || v.empty()) return "--scene needs a scene name or path";
+      o.scene = v;
+    } else {
+      return "unknown option '" + a + "' (see --help)";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CommandLine::Usage(const std::string& program) {
+  return "Usage: " + program + " [options]\n"
+         "  --help              show this help\n"
+         "  --headless          run without a window (fixed frame time, 1080x1920 virtual screen)\n"
+         "  --frames N          stop after N frames\n"
+         "  --dt S              headless frame time in seconds (default 0.016667)\n"
+         "  --seed N            seed of the random generator (default 1)\n"
+         "  --width W           screen width in pixels\n"
+         "  --height H          screen height in pixels\n"
+         "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/bodyguard)\n"
+         "  --fresh             start on an empty preference store\n"
+         "  --scene NAME        load this scene (name or asset path) instead of the main scene\n"
+         "  --assets DIR        read assets from DIR\n";
+}
+
+}  // namespace Engine

@@ -1,0 +1,30 @@
+// The program's command-line options. Parsing never exits: it reports one
+// clear line for the first bad option so the caller can print it and exit 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  std::optional<long> frames;  // stop after this many frames
+  float dt = 1.0f / 60;         // headless frame time, seconds
+  std::uint32_t seed = 1;
+  bool seedGiven = false;
+  int width = 0, height = 0;  // 0: the mode's default
+  std::string dataDir;
+  std::string assetsDir;
+  bool fresh = false;
+  std::string scene;
+
+  // Fills `out`, or returns the message for the first bad argument.
+  static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);
+  static std::string Usage(const std::string& program);
+};
+
+}  // namespace Engine

@@ -1,0 +1,95 @@
+// Position, rotation and scale of a scene object and its place in the
+// hierarchy. World values are derived from the parent chain and cached.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+
+namespace Engine {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  ~Transform() override = default;
+  bool ReceivesMessages() const override { return false; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const;
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const;
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees);
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+  void SetForward(Vec3 forward);
+  void SetUp(Vec3 up);
+
+  const Mat4& localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const;
+  Vec3 TransformVector(Vec3 v) const;
+  Vec3 InverseTransformVector(Vec3 v) const;
+
+  void LookAt(Vec3 worldPosition, Vec3 worldUp = Vec3(0, 1, 0));
+  void LookAt(const Transform* target, Vec3 worldUp = Vec3(0, 1, 0));
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+  void RotateAround(Vec3 point, Vec3 axis, float degrees);
+  void Translate(Vec3 delta, Space space = Space::Self);
+
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by name, or by a "a/b/c" path of names below this one.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* other) const;
+  void DetachChildren();
+
+  // Increases whenever the world pose of this transform changes, including
+  // through a parent; systems compare it with the value they last saw.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  void MarkDirty();
+  void RemoveChild(Transform* child);
+
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Mat4 world_{1};
+  mutable bool dirty_ = true;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,663 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <mutex>
+#include <typeindex>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+namespace {
+World* gWorld = nullptr;
+
+std::unordered_map<std::type_index, int>& OrderTable() {
+  static std::unordered_map<std::type_index, int> table;
+  return table;
+}
+
+enum Phase { kFixed = 0, kFrame = 1, kEndOfFrame = 2 };
+}  // namespace
+
+void SetExecutionOrder(std::type_index type, int order) { OrderTable()[type] = order; }
+int GetExecutionOrder(std::type_index type) {
+  auto it = OrderTable().find(type);
+  return it == OrderTable().end() ? 0 : it->second;
+}
+
+struct World::RoutineEntry {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  Ref<Component> ownerRef;
+  Routine routine;
+  double resumeAt = 0;  // scaled or real time, by the wait kind
+  std::int64_t lastStepFrame = -1;
+  bool stopped = false;
+};
+
+World& World::Get() {
+  assert(gWorld && "no engine runtime");
+  return *gWorld;
+}
+bool World::Exists() { return gWorld != nullptr; }
+
+World::World() {
+  assert(!gWorld && "one runtime at a time");
+  gWorld = this;
+}
+
+World::~World() {
+  Shutdown();
+  gWorld = nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+SceneData& World::CreateScene(const std::string& name, const std::string& path, int buildIndex) {
+  auto data = std::make_unique<SceneData>();
+  data->handle = nextSceneHandle_++;
+  data->name = name;
+  data->path = path;
+  data->buildIndex = buildIndex;
+  scenes_.push_back(std::move(data));
+  return *scenes_.back();
+}
+
+SceneData* World::FindScene(int handle) {
+  for (auto& s : scenes_)
+    if (s->handle == handle) return s.get();
+  return nullptr;
+}
+
+SceneData& World::KeepScene() {
+  if (SceneData* s = FindScene(keepScene_)) return *s;
+  SceneData& s = CreateScene("DontDestroyOnLoad", "", -1);
+  s.loaded = true;
+  s.keepAcrossLoads = true;
+  keepScene_ = s.handle;
+  return s;
+}
+
+void World::RemoveScene(int handle) {
+  SceneData* scene = FindScene(handle);
+  if (!scene) return;
+  const std::vector<SceneObject*> roots = scene->roots;
+  for (SceneObject* r : roots)
+    if (r->IsAlive()) DestroyObjectNow(r);
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                               [&](const auto& s) { return s->handle == handle; }),
+                scenes_.end());
+  if (activeScene_ == handle) {
+    activeScene_ = 0;
+    for (auto& s : scenes_)
+      if (s->loaded && !s->keepAcrossLoads) {
+        activeScene_ = s->handle;
+        break;
+      }
+  }
+}
+
+void World::MoveToScene(SceneObject* root, int sceneHandle) {
+  if (root->transform()->parent()) {
+    Debug::LogError("Only root objects can move to another scene: '" + root->name + "'");
+    return;
+  }
+  if (auto* list = RootListOf(root)) list->erase(std::remove(list->begin(), list->end(), root), list->end());
+  root->VisitHierarchy(true, [&](SceneObject* o) {
+    o->sceneHandle_ = sceneHandle;
+    return true;
+  });
+  if (SceneData* s = FindScene(sceneHandle)) s->roots.push_back(root);
+}
+
+std::vector<SceneObject*>* World::RootListOf(const SceneObject* o) {
+  if (o->transform()->parent()) return nullptr;
+  SceneData* s = FindScene(o->sceneHandle_);
+  return s ? &s->roots : nullptr;
+}
+
+int World::RootIndex(const SceneObject* o) const {
+  for (auto& s : scenes_) {
+    auto it = std::find(s->roots.begin(), s->roots.end(), o);
+    if (it != s->roots.end()) return static_cast<int>(it - s->roots.begin());
+  }
+  return 0;
+}
+
+void World::SetRootIndex(SceneObject* o, int index) {
+  auto* list = RootListOf(o);
+  if (!list) return;
+  list->erase(std::remove(list->begin(), list->end(), o), list->end());
+  index = std::clamp(index, 0, static_cast<int>(list->size()));
+  list->insert(list->begin() + index, o);
+}
+
+// ---------------------------------------------------------------- objects
+
+std::unique_ptr<SceneObject> World::NewDetached(const std::string& name,
+                                               std::unique_ptr<Transform> t) {
+  std::unique_ptr<SceneObject> o(new SceneObject());
+  o->name = name;
+  if (!t) t = std::make_unique<Transform>();
+  o->transform_ = t.get();
+  t->owner_ = o.get();
+  o->componentList_.push_back(t.get());
+  o->components_.push_back(std::move(t));
+  return o;
+}
+
+void World::LinkDetached(SceneObject* child, Transform* parent) {
+  Transform* t = child->transform();
+  if (t->parent_) t->parent_->RemoveChild(t);
+  t->parent_ = parent;
+  if (parent) parent->children_.push_back(t);
+  t->MarkDirty();
+}
+
+SceneObject* World::Adopt(std::unique_ptr<SceneObject> object) {
+  SceneObject* raw = object.get();
+  owned_.push_back(std::move(object));
+  return raw;
+}
+
+void World::DiscardDetached(SceneObject* root) {
+  // Never attached: no callbacks ran, so the hierarchy just goes away.
+  std::vector<SceneObject*> all;
+  root->VisitHierarchy(true, [&](SceneObject* o) {
+    all.push_back(o);
+    return true;
+  });
+  if (Transform* p = root->transform()->parent()) p->RemoveChild(root->transform());
+  for (SceneObject* o : all) {
+    o->MarkDestroyed();
+    for (Component* c : o->componentList_) c->MarkDestroyed();
+  }
+  for (SceneObject* o : all) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == o; });
+    if (it != owned_.end()) {
+      graveyard_.push_back(std::move(*it));
+      owned_.erase(it);
+    }
+  }
+}
+
+void World::AttachHierarchy(SceneObject* root, int sceneHandle) {
+  SceneData* scene = FindScene(sceneHandle);
+  root->VisitHierarchy(true, [&](SceneObject* o) {
+    if (o->attached_) return true;
+    o->attached_ = true;
+    o->sceneHandle_ = sceneHandle;
+    objectList_.push_back(o);
+    for (Component* c : o->componentList_) InsertBehaviour(c);
+    return true;
+  });
+  if (!root->transform()->parent() && scene &&
+      std::find(scene->roots.begin(), scene->roots.end(), root) == scene->roots.end())
+    scene->roots.push_back(root);
+  RefreshActive(root);
+  Awaken(root);
+}
+
+void World::InsertBehaviour(Component* c) {
+  c->order_ = GetExecutionOrder(std::type_index(typeid(*c)));
+  c->sequence_ = nextSequence_++;
+  if (!c->ReceivesMessages()) return;
+  auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), c,
+                              [](const Component* a, const Component* b) {
+                                if (a->order_ != b->order_) return a->order_ < b->order_;
+                                return a->sequence_ < b->sequence_;
+                              });
+  behaviours_.insert(pos, c);
+}
+
+void World::AddComponent(SceneObject* owner, std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->owner_ = owner;
+  owner->components_.push_back(std::move(component));
+  owner->componentList_.push_back(c);
+  if (!owner->attached_) return;
+  InsertBehaviour(c);
+  if (owner->activeInHierarchy_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->IsAlive() && c->enabled_ && owner->activeInHierarchy_ && !c->enableCalled_) {
+      c->enableCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void World::RefreshActive(SceneObject* o) {
+  const Transform* p = o->transform()->parent();
+  const bool parentActive = p ? p->sceneObject()->activeInHierarchy_ : true;
+  o->activeInHierarchy_ = o->attached_ && parentActive && o->activeSelf_;
+  for (Transform* c : o->transform()->children()) RefreshActive(c->sceneObject());
+}
+
+void World::Awaken(SceneObject* root) {
+  // Awake for the whole newly active part first so that OnEnable and
+  // everything after can rely on every sibling being awake.
+  std::vector<SceneObject*> active;
+  root->VisitHierarchy(false, [&](SceneObject* o) {
+    active.push_back(o);
+    return true;
+  });
+  for (SceneObject* o : active) {
+    const std::vector<Component*> list = o->componentList_;
+    for (Component* c : list) {
+      if (!c->IsAlive() || c->awoken_ || !o->activeInHierarchy_) continue;
+      c->awoken_ = true;
+      c->Awake();
+    }
+  }
+  for (SceneObject* o : active) {
+    const std::vector<Component*> list = o->componentList_;
+    for (Component* c : list) {
+      if (!c->IsAlive() || !c->awoken_ || !c->enabled_ || c->enableCalled_ ||
+          !o->activeInHierarchy_)
+        continue;
+      c->enableCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void World::Disable(SceneObject* root) {
+  root->VisitHierarchy(true, [&](SceneObject* o) {
+    const std::vector<Component*> list = o->componentList_;
+    for (Component* c : list) {
+      StopRoutinesOf(c);
+      if (c->IsAlive() && c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+    return true;
+  });
+}
+
+void World::SetActive(SceneObject* o, bool active) {
+  if (o->activeSelf_ == active) return;
+  const bool was = o->activeInHierarchy_;
+  o->activeSelf_ = active;
+  ActiveChanged(o, was);
+}
+
+void World::ActiveChanged(SceneObject* o, bool wasActive) {
+  if (!o->attached_) return;
+  // Objects below that were active before, to be told they no longer are.
+  std::vector<SceneObject*> before;
+  if (wasActive)
+    o->VisitHierarchy(false, [&](SceneObject* x) {
+      before.push_back(x);
+      return true;
+    });
+  RefreshActive(o);
+  if (o->activeInHierarchy_ && !wasActive) {
+    Awaken(o);
+  } else if (!o->activeInHierarchy_ && wasActive) {
+    for (SceneObject* x : before) {
+      const std::vector<Component*> list = x->componentList_;
+      for (Component* c : list) {
+        StopRoutinesOf(c);
+        if (c->IsAlive() && c->enableCalled_) {
+          c->enableCalled_ = false;
+          c->OnDisable();
+        }
+      }
+    }
+  }
+}
+
+void World::SetComponentEnabled(Component* c, bool enabled) {
+  if (c->enabled_ == enabled) return;
+  c->enabled_ = enabled;
+  if (!c->owner_ || !c->owner_->activeInHierarchy_ || !c->awoken_ || !c->IsAlive()) return;
+  if (enabled && !c->enableCalled_) {
+    c->enableCalled_ = true;
+    c->OnEnable();
+  } else if (!enabled && c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void World::Reparent(Transform* child, Transform* newParent) {
+  SceneObject* o = child->sceneObject();
+  if (Transform* old = child->parent_) {
+    old->RemoveChild(child);
+  } else if (auto* list = RootListOf(o)) {
+    list->erase(std::remove(list->begin(), list->end(), o), list->end());
+  }
+  child->parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(child);
+    const int scene = newParent->sceneObject()->sceneHandle_;
+    if (scene != o->sceneHandle_ && o->attached_)
+      o->VisitHierarchy(true, [&](SceneObject* x) {
+        x->sceneHandle_ = scene;
+        return true;
+      });
+  } else if (o->attached_) {
+    if (SceneData* s = FindScene(o->sceneHandle_)) s->roots.push_back(o);
+  }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(Object* o, float delay) {
+  if (!o || !o->IsAlive()) return;
+  if (delay > 0) {
+    delayedDestroy_.push_back({Ref<Object>(o), Time::time + delay});
+    return;
+  }
+  if (auto* so = dynamic_cast<SceneObject*>(o)) {
+    if (so->destroyQueued_) return;
+    so->destroyQueued_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (dynamic_cast<Transform*>(c) && c->owner_) {
+      Debug::LogError("Cannot destroy the Transform of '" + c->owner_->name +
+                      "'; destroy the scene object instead");
+      return;
+    }
+    if (c->destroyQueued_) return;
+    c->destroyQueued_ = true;
+  }
+  pendingDestroy_.push_back(o);
+}
+
+void World::DestroyImmediate(Object* o) {
+  if (!o || !o->IsAlive()) return;
+  if (auto* so = dynamic_cast<SceneObject*>(o)) {
+    if (!so->attached_) {
+      DiscardDetached(so);
+      return;
+    }
+    DestroyObjectNow(so);
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (dynamic_cast<Transform*>(c) && c->owner_) {
+      Debug::LogError("Cannot destroy the Transform of '" + c->owner_->name +
+                      "'; destroy the scene object instead");
+      return;
+    }
+    DestroyComponentNow(c);
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (!c->IsAlive()) return;
+  SceneObject* owner = c->owner_;
+  StopRoutinesOf(c);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->MarkDestroyed();
+  behavioursDirty_ = true;
+  if (!owner) return;
+  auto& list = owner->componentList_;
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+  auto it = std::find_if(owner->components_.begin(), owner->components_.end(),
+                         [&](auto& p) { return p.get() == c; });
+  if (it != owner->components_.end()) {
+    graveyard_.push_back(std::move(*it));
+    owner->components_.erase(it);
+  }
+}
+
+void World::DestroyObjectNow(SceneObject* root) {
+  if (!root->IsAlive()) return;
+  std::vector<SceneObject*> all;
+  root->VisitHierarchy(true, [&](SceneObject* o) {
+    all.push_back(o);
+    return true;
+  });
+  // OnDisable for everything still enabled, then OnDestroy, children before
+  // parents so a parent's OnDestroy still sees nothing half gone above it.
+  if (root->activeInHierarchy_) Disable(root);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    SceneObject* o = *it;
+    const std::vector<Component*> list = o->componentList_;
+    for (Component* c : list) {
+      StopRoutinesOf(c);
+      if (!c->IsAlive()) continue;
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+    }
+  }
+  Unlink(root);
+  for (SceneObject* o : all) {
+    o->activeInHierarchy_ = false;
+    for (Component* c : o->componentList_) c->MarkDestroyed();
+    o->MarkDestroyed();
+  }
+  behavioursDirty_ = true;
+  for (SceneObject* o : all) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == o; });
+    if (it != owned_.end()) {
+      graveyard_.push_back(std::move(*it));
+      owned_.erase(it);
+    }
+  }
+  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(),
+                                   [](SceneObject* o) { return !o->IsAlive(); }),
+                    objectList_.end());
+}
+
+void World::Unlink(SceneObject* root) {
+  Transform* t = root->transform();
+  if (Transform* p = t->parent_) {
+    p->RemoveChild(t);
+    t->parent_ = nullptr;
+  } else if (auto* list = RootListOf(root)) {
+    list->erase(std::remove(list->begin(), list->end(), root), list->end());
+  }
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
+  if (!owner || !owner->IsAlive()) return {};
+  if (!owner->owner_ || !owner->owner_->activeInHierarchy_) {
+    Debug::LogError("Routine could not be started because the scene object '" +
+                        (owner->owner_ ? owner->owner_->name : std::string("?")) +
+                        "' is inactive",
+                    owner->owner_);
+    return {};
+  }
+  if (!routine.Valid()) return {};
+  auto entry = std::make_unique<RoutineEntry>();
+  entry->id = nextRoutineId_++;
+  entry->owner = owner;
+  entry->ownerRef = owner;
+  entry->routine = std::move(routine);
+  entry->lastStepFrame = Time::frameCount;
+  RoutineEntry* raw = entry.get();
+  routines_.push_back(std::move(entry));
+  const RoutineHandle handle{raw->id};
+  // The first step runs inside this call, as callers expect.
+  bool running = raw->routine.Step();
+  while (running && raw->routine.HasFreshNested()) running = raw->routine.Step();
+  if (!running) raw->stopped = true;
+  const YieldInstruction& w = raw->routine.Current();
+  if (auto* s = std::get_if<WaitForSeconds>(&w)) raw->resumeAt = Time::time + s->seconds;
+  if (auto* s = std::get_if<WaitForSecondsRealtime>(&w))
+    raw->resumeAt = Time::realtimeSinceStartup + s->seconds;
+  return handle;
+}
+
+void World::StopRoutine(Component* owner, RoutineHandle handle) {
+  for (auto& r : routines_)
+    if (r->id == handle.id && r->owner == owner) r->stopped = true;
+}
+
+void World::StopAllRoutines(Component* owner) { StopRoutinesOf(owner); }
+
+void World::StopRoutinesOf(const Object* owner) {
+  for (auto& r : routines_)
+    if (r->owner == owner) r->stopped = true;
+}
+
+std::size_t World::RoutineCount() const {
+  std::size_t n = 0;
+  for (auto& r : routines_) n += !r->stopped;
+  return n;
+}
+
+void World::ResumeRoutines(int phase) {
+  const std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineEntry* r = routines_[i].get();
+    if (r->stopped) continue;
+    if (!r->ownerRef || !r->owner->owner_ || !r->owner->owner_->activeInHierarchy_) {
+      r->stopped = true;
+      continue;
+    }
+    const YieldInstruction& w = r->routine.Current();
+    bool due = false;
+    switch (phase) {
+      case kFixed: due = std::holds_alternative<WaitForFixedUpdate>(w); break;
+      case kEndOfFrame: due = std::holds_alternative<WaitForEndOfFrame>(w); break;
+      default:
+        if (r->lastStepFrame >= Time::frameCount) break;  // yielded this frame
+        if (std::holds_alternative<NextFrame>(w)) due = true;
+        else if (std::holds_alternative<WaitForSeconds>(w)) due = Time::time >= r->resumeAt;
+        else if (std::holds_alternative<WaitForSecondsRealtime>(w))
+          due = Time::realtimeSinceStartup >= r->resumeAt;
+        else if (auto* u = std::get_if<WaitUntil>(&w)) due = !u->predicate || u->predicate();
+        else if (auto* u = std::get_if<WaitWhile>(&w)) due = !u->predicate || !u->predicate();
+        break;
+    }
+    if (!due) continue;
+    r->lastStepFrame = Time::frameCount;
+    bool running = r->routine.Step();
+    while (running && r->routine.HasFreshNested()) running = r->routine.Step();
+    // The entry vector may have grown while stepping; re-read the pointer.
+    r = routines_[i].get();
+    if (!running) {
+      r->stopped = true;
+      continue;
+    }
+    const YieldInstruction& next = r->routine.Current();
+    if (auto* s = std::get_if<WaitForSeconds>(&next)) r->resumeAt = Time::time + s->seconds;
+    if (auto* s = std::get_if<WaitForSecondsRealtime>(&next))
+      r->resumeAt = Time::realtimeSinceStartup + s->seconds;
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& r) { return r->stopped; }),
+                  routines_.end());
+}
+
+// ---------------------------------------------------------------- frame phases
+
+bool World::Runnable(const Component* c) {
+  return c->IsAlive() && c->enabled_ && c->awoken_ && c->owner_ && c->owner_->activeInHierarchy_;
+}
+
+void World::RunStarts() {
+  // Components that become startable during a Start call start in this pass.
+  for (bool again = true; again;) {
+    again = false;
+    const std::vector<Component*> snapshot = behaviours_;
+    for (Component* c : snapshot) {
+      if (!Runnable(c) || c->started_) continue;
+      c->started_ = true;
+      c->Start();
+      again = true;
+    }
+  }
+}
+
+void World::RunFixedUpdate() {
+  ForEachBehaviour([](Component* c) {
+    if (c->started_) c->FixedUpdate();
+  });
+}
+void World::ResumeFixedRoutines() { ResumeRoutines(kFixed); }
+void World::RunUpdate() {
+  ForEachBehaviour([](Component* c) {
+    if (c->started_) c->Update();
+  });
+}
+void World::ResumeFrameRoutines() { ResumeRoutines(kFrame); }
+void World::RunLateUpdate() {
+  ForEachBehaviour([](Component* c) {
+    if (c->started_) c->LateUpdate();
+  });
+}
+void World::RunOnGUI() {
+  ForEachBehaviour([](Component* c) {
+    if (c->started_) c->OnGUI();
+  });
+}
+void World::ResumeEndOfFrameRoutines() { ResumeRoutines(kEndOfFrame); }
+
+void World::BroadcastPause(bool paused) {
+  ForEachBehaviour([&](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void World::EndOfFrame() {
+  // Delayed destroys whose time has come join this frame's pending ones.
+  for (auto& d : delayedDestroy_)
+    if (d.target && Time::time >= d.time) {
+      Destroy(d.target.Get(), 0);
+      d.target.Reset();
+    }
+  delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                       [](const DelayedDestroy& d) { return !d.target; }),
+                        delayedDestroy_.end());
+  // Destroying may queue more destroys (from OnDestroy); drain until quiet.
+  while (!pendingDestroy_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(pendingDestroy_);
+    for (Object* o : batch) {
+      if (!o->IsAlive()) continue;
+      if (auto* so = dynamic_cast<SceneObject*>(o))
+        DestroyObjectNow(so);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(c);
+    }
+  }
+  if (behavioursDirty_) {
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](const Component* c) { return !c->IsAlive(); }),
+                      behaviours_.end());
+    behavioursDirty_ = false;
+  }
+  graveyard_.clear();
+}
+
+void World::Shutdown() {
+  if (shuttingDown_) return;
+  shuttingDown_ = true;
+  while (!scenes_.empty()) RemoveScene(scenes_.back()->handle);
+  // Objects never attached to a scene (templates, half-built loads).
+  while (!owned_.empty()) {
+    SceneObject* o = owned_.back().get();
+    while (o->transform()->parent()) o = o->transform()->parent()->sceneObject();
+    SceneObject* last = owned_.back().get();
+    if (o->attached_)
+      DestroyObjectNow(o);
+    else
+      DiscardDetached(o);
+    if (!owned_.empty() && owned_.back().get() == last) {
+      graveyard_.push_back(std::move(owned_.back()));
+      owned_.pop_back();
+    }
+  }
+  routines_.clear();
+  pendingDestroy_.clear();
+  delayedDestroy_.clear();
+  behaviours_.clear();
+  objectList_.clear();
+  graveyard_.clear();
+  shuttingDown_ = false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,144 @@
+// The engine's live state: every attached scene object, the loaded scenes,
+// the behaviour list in execution order, routines and pending destroys.
+// Engine-internal; the layers above use SceneObject, Component and the
+// scene manager instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+
+namespace Engine {
+
+struct SceneData {
+  int handle = 0;
+  std::string name;
+  std::string path;
+  int buildIndex = -1;
+  bool loaded = false;
+  bool keepAcrossLoads = false;  // the scene that holds objects surviving scene changes
+  std::vector<SceneObject*> roots;
+};
+
+class World {
+ public:
+  static World& Get();
+  static bool Exists();
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Scenes.
+  SceneData& CreateScene(const std::string& name, const std::string& path, int buildIndex);
+  SceneData* FindScene(int handle);
+  const std::vector<std::unique_ptr<SceneData>>& Scenes() const { return scenes_; }
+  int ActiveSceneHandle() const { return activeScene_; }
+  void SetActiveSceneHandle(int handle) { activeScene_ = handle; }
+  SceneData& KeepScene();
+  // Destroys the scene's objects now (with callbacks) and forgets the scene.
+  void RemoveScene(int handle);
+  void MoveToScene(SceneObject* root, int sceneHandle);
+
+  // Objects.
+  // Registers a fully built hierarchy with a scene and runs Awake/OnEnable
+  // for whatever of it is active.
+  void AttachHierarchy(SceneObject* root, int sceneHandle);
+  // Takes ownership of a detached object (built by a loader or Instantiate).
+  SceneObject* Adopt(std::unique_ptr<SceneObject> object);
+  // A detached object; `transform` replaces the plain Transform (a RectTransform).
+  std::unique_ptr<SceneObject> NewDetached(const std::string& name,
+                                           std::unique_ptr<Transform> transform = nullptr);
+  // Places a detached child under a detached or attached parent before attaching.
+  void LinkDetached(SceneObject* child, Transform* parent);
+  void DiscardDetached(SceneObject* root);
+  const std::vector<SceneObject*>& Objects() const { return objectList_; }
+
+  void AddComponent(SceneObject* owner, std::unique_ptr<Component> component);
+  void SetComponentEnabled(Component* c, bool enabled);
+  void SetActive(SceneObject* o, bool active);
+  void ActiveChanged(SceneObject* o, bool wasActiveInHierarchy);
+  void Reparent(Transform* child, Transform* newParent);
+  int RootIndex(const SceneObject* o) const;
+  void SetRootIndex(SceneObject* o, int index);
+
+  void Destroy(Object* o, float delay);
+  void DestroyImmediate(Object* o);
+
+  // Routines.
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(Component* owner, RoutineHandle handle);
+  void StopAllRoutines(Component* owner);
+  std::size_t RoutineCount() const;
+
+  // Frame phases, in frame order.
+  void RunStarts();
+  void RunFixedUpdate();
+  void ResumeFixedRoutines();
+  void RunUpdate();
+  void ResumeFrameRoutines();
+  void RunLateUpdate();
+  void RunOnGUI();
+  void ResumeEndOfFrameRoutines();
+  void EndOfFrame();
+  void BroadcastPause(bool paused);
+
+  // Behaviours in execution order, for systems that dispatch messages.
+  template <class Fn>
+  void ForEachBehaviour(Fn&& fn) {
+    const std::vector<Component*> snapshot = behaviours_;
+    for (Component* c : snapshot)
+      if (Runnable(c)) fn(c);
+  }
+  static bool Runnable(const Component* c);
+
+  // Tears everything down with callbacks; used when the runtime ends.
+  void Shutdown();
+
+ private:
+  friend class SceneObject;
+  struct RoutineEntry;
+  struct DelayedDestroy {
+    Ref<Object> target;
+    float time;
+  };
+
+  void Awaken(SceneObject* root);
+  void Disable(SceneObject* root);
+  void RefreshActive(SceneObject* o);
+  void InsertBehaviour(Component* c);
+  void DestroyObjectNow(SceneObject* o);
+  void DestroyComponentNow(Component* c);
+  void Unlink(SceneObject* o);
+  void StopRoutinesOf(const Object* owner);
+  void ResumeRoutines(int phase);
+  std::vector<SceneObject*>* RootListOf(const SceneObject* o);
+
+  std::vector<std::unique_ptr<SceneObject>> owned_;
+  std::vector<SceneObject*> objectList_;
+  std::vector<Component*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<std::unique_ptr<SceneData>> scenes_;
+  int activeScene_ = 0;
+  int keepScene_ = 0;
+  int nextSceneHandle_ = 1;
+  std::uint64_t nextSequence_ = 1;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+
+  std::vector<Object*> pendingDestroy_;
+  std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,23 @@
+// The desktop window: SDL events in (as input, pause and quit), frames out.
+// Until the renderer lands it draws a top-down preview of the scene.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class Window {
+ public:
+  // Null with a one-line reason when no display is available.
+  static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
+                                      std::string& error);
+  virtual ~Window() = default;
+  // Feeds this frame's platform events to the engine; false once closed.
+  virtual bool Pump() = 0;
+  virtual void Present() = 0;
+  // Sleeps so frames follow the target frame rate; returns the frame time.
+  virtual float Pace() = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,24 @@
+// Where the game's read-only assets live, and reading them as text.
+// Every asset read goes through here so a packaged build can swap the source.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Assets {
+ public:
+  static void SetRoot(const std::string& dir);
+  static const std::string& Root();
+  // Extra folders searched by Resources::Load, after assets/Resources.
+  static void AddResourceRoot(const std::string& dir);
+  static const std::vector<std::string>& ResourceRoots();
+  // Absolute path of an asset path such as "scenes/Main.json"; absolute
+  // paths pass through unchanged (tests load fixtures by absolute path).
+  static std::string Resolve(const std::string& assetPath);
+  static std::optional<std::string> ReadText(const std::string& assetPath, std::string* error);
+};
+
+}  // namespace Engine

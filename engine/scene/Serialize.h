@@ -1,0 +1,439 @@
+// Reading and writing settings from and to JSON, and the registration of
+// types with their settings. Included by the .cpp files that register types.
+#pragma once
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace Engine {
+
+using Json = nlohmann::json;
+
+// Where a reference in a file points, before the objects exist.
+struct PendingRef {
+  Json spec;
+  std::string where;  // object path and setting, for messages
+  std::function<bool(Object* target, std::string& error)> assign;
+};
+
+struct ReadContext {
+  std::string file;
+  std::string where;  // "Level/Star: StarController.walkSpeed"
+  std::vector<std::string> errors;
+  std::vector<PendingRef> pending;
+  // Copies made by Instantiate: instance id of an original -> its stand-in.
+  const std::unordered_map<int, Object*>* idMap = nullptr;
+
+  void Error(const std::string& message) {
+    errors.push_back((file.empty() ? std::string() : file + ": ") + where + ": " + message);
+  }
+};
+
+struct WriteContext {
+  // Objects referenced by what was written, by instance id.
+  std::unordered_map<int, Object*> referenced;
+};
+
+// Names for enumerations that files may spell by name.
+void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names);
+const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
+template <class E>
+void RegisterEnumNames(std::vector<std::pair<std::string, int>> names) {
+  RegisterEnumNames(std::type_index(typeid(E)), std::move(names));
+}
+
+const char* JsonKind(const Json& j);
+
+// Generic reader for registered settings structs.
+bool ReadStruct(const Json& j, void* target, const TypeInfo& info, ReadContext& ctx);
+Json WriteStruct(const void* target, const TypeInfo& info, WriteContext& ctx);
+
+template <class T, class = void>
+struct Serial {
+  static std::string Label() { return "settings struct"; }
+  static bool Read(const Json& j, T& value, ReadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(T)));
+    if (!info) {
+      ctx.Error("a setting of an unregistered type cannot be read");
+      return false;
+    }
+    return ReadStruct(j, &value, *info, ctx);
+  }
+  static Json Write(const T& value, WriteContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(T)));
+    return info ? WriteStruct(&value, *info, ctx) : Json();
+  }
+};
+
+template <>
+struct Serial<bool> {
+  static std::string Label() { return "true or false"; }
+  static bool Read(const Json& j, bool& v, ReadContext& ctx) {
+    if (j.is_boolean()) {
+      v = j.get<bool>();
+      return true;
+    }
+    if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
+      v = j.get<long long>() == 1;
+      return true;
+    }
+    ctx.Error("expects true or false, not " + std::string(JsonKind(j)));
+    return false;
+  }
+  static Json Write(const bool& v, WriteContext&) { return v; }
+};
+
+template <class T>
+struct Serial<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static std::string Label() { return "whole number"; }
+  static bool Read(const Json& j, T& v, ReadContext& ctx) {
+    if (j.is_number_integer() || j.is_number_unsigned()) {
+      const long long x = j.get<long long>();
+      if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
+          (x > 0 && static_cast<unsigned long long>(x) >
+                        static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+        ctx.Error("value " + std::to_string(x) + " is out of range");
+        return false;
+      }
+      v = static_cast<T>(x);
+      return true;
+    }
+    if (j.is_number_float()) {
+      const double d = j.get<double>();
+      if (d == static_cast<double>(static_cast<long long>(d)) &&
+          d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max())) {
+        v = static_cast<T>(d);
+        return true;
+      }
+    }
+    ctx.Error("expects a whole number, not " + std::string(JsonKind(j)));
+    return false;
+  }
+  static Json Write(const T& v, WriteContext&) { return v; }
+};
+
+template <class T>
+struct Serial<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static std::string Label() { return "number"; }
+  static bool Read(const Json& j, T& v, ReadContext& ctx) {
+    if (!j.is_number()) {
+      ctx.Error("expects a number, not " + std::string(JsonKind(j)));
+      return false;
+    }
+    v = j.get<T>();
+    return true;
+  }
+  static Json Write(const T& v, WriteContext&) { return v; }
+};
+
+template <>
+struct Serial<std::string> {
+  static std::string Label() { return "text"; }
+  static bool Read(const Json& j, std::string& v, ReadContext& ctx) {
+    if (!j.is_string()) {
+      ctx.Error("expects a text, not " + std::string(JsonKind(j)));
+      return false;
+    }
+    v = j.get<std::string>();
+    return true;
+  }
+  static Json Write(const std::string& v, WriteContext&) { return v; }
+};
+
+template <class E>
+struct Serial<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string Label() { return "enumeration value"; }
+  static bool Read(const Json& j, E& v, ReadContext& ctx) {
+    using U = std::underlying_type_t<E>;
+    const auto* names = EnumNames(std::type_index(typeid(E)));
+    if (j.is_string() && names) {
+      for (const auto& [n, value] : *names)
+        if (n == j.get<std::string>()) {
+          v = static_cast<E>(value);
+          return true;
+        }
+      std::vector<std::string> known;
+      for (const auto& p : *names) known.push_back(p.first);
+      const std::string hint = TypeRegistry::Nearest(j.get<std::string>(), known);
+      ctx.Error("unknown value '" + j.get<std::string>() + "'" +
+                (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
+      return false;
+    }
+    if (j.is_number_integer()) {
+      v = static_cast<E>(static_cast<U>(j.get<long long>()));
+      return true;
+    }
+    ctx.Error("expects an enumeration value, not " + std::string(JsonKind(j)));
+    return false;
+  }
+  static Json Write(const E& v, WriteContext&) {
+    return static_cast<long long>(static_cast<std::underlying_type_t<E>>(v));
+  }
+};
+
+// Fixed-size float tuples: vectors, quaternions as Euler angles, colours, rects.
+bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount,
+                ReadContext& ctx, const char* what);
+
+template <>
+struct Serial<Vec2> {
+  static std::string Label() { return "[x, y]"; }
+  static bool Read(const Json& j, Vec2& v, ReadContext& c) { return ReadFloats(j, &v.x, 2, 2, c, "[x, y]"); }
+  static Json Write(const Vec2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct Serial<Vec3> {
+  static std::string Label() { return "[x, y, z]"; }
+  static bool Read(const Json& j, Vec3& v, ReadContext& c) { return ReadFloats(j, &v.x, 3, 3, c, "[x, y, z]"); }
+  static Json Write(const Vec3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct Serial<Vec4> {
+  static std::string Label() { return "[x, y, z, w]"; }
+  static bool Read(const Json& j, Vec4& v, ReadContext& c) {
+    return ReadFloats(j, &v.x, 4, 4, c, "[x, y, z, w]");
+  }
+  static Json Write(const Vec4& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct Serial<Vec2Int> {
+  static std::string Label() { return "[x, y] whole numbers"; }
+  static bool Read(const Json& j, Vec2Int& v, ReadContext& c);
+  static Json Write(const Vec2Int& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct Serial<Vec3Int> {
+  static std::string Label() { return "[x, y, z] whole numbers"; }
+  static bool Read(const Json& j, Vec3Int& v, ReadContext& c);
+  static Json Write(const Vec3Int& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+// Euler degrees [x, y, z], or a quaternion {"x":..,"y":..,"z":..,"w":..}.
+template <>
+struct Serial<Quat> {
+  static std::string Label() { return "Euler angles [x, y, z]"; }
+  static bool Read(const Json& j, Quat& v, ReadContext& c);
+  static Json Write(const Quat& v, WriteContext&);
+};
+// [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct Serial<Color> {
+  static std::string Label() { return "colour"; }
+  static bool Read(const Json& j, Color& v, ReadContext& c);
+  static Json Write(const Color& v, WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <>
+struct Serial<Rect> {
+  static std::string Label() { return "[x, y, width, height]"; }
+  static bool Read(const Json& j, Rect& v, ReadContext& c) {
+    return ReadFloats(j, &v.x, 4, 4, c, "[x, y, width, height]");
+  }
+  static Json Write(const Rect& v, WriteContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
+
+template <class T>
+struct Serial<std::vector<T>> {
+  static std::string Label() { return "list of " + Serial<T>::Label(); }
+  static bool Read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
+    if (!j.is_array()) {
+      ctx.Error("expects a list, not " + std::string(JsonKind(j)));
+      return false;
+    }
+    std::vector<T> out(j.size());
+    const std::string where = ctx.where;
+    bool ok = true;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      ctx.where = where + "[" + std::to_string(i) + "]";
+      ok = Serial<T>::Read(j[i], out[i], ctx) && ok;
+    }
+    ctx.where = where;
+    if (!ok) return false;
+    // References into the list were recorded against `out`; move keeps the buffer.
+    v = std::move(out);
+    return true;
+  }
+  static Json Write(const std::vector<T>& v, WriteContext& ctx) {
+    Json a = Json::array();
+    for (const T& x : v) a.push_back(Serial<T>::Write(x, ctx));
+    return a;
+  }
+};
+
+template <class T, std::size_t N>
+struct Serial<std::array<T, N>> {
+  static std::string Label() { return "list of " + std::to_string(N) + " " + Serial<T>::Label(); }
+  static bool Read(const Json& j, std::array<T, N>& v, ReadContext& ctx) {
+    if (!j.is_array() || j.size() != N) {
+      ctx.Error("expects a list of " + std::to_string(N) + " values");
+      return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < N; ++i) ok = Serial<T>::Read(j[i], v[i], ctx) && ok;
+    return ok;
+  }
+  static Json Write(const std::array<T, N>& v, WriteContext& ctx) {
+    Json a = Json::array();
+    for (const T& x : v) a.push_back(Serial<T>::Write(x, ctx));
+    return a;
+  }
+};
+
+// Turns whatever a reference named into the referenced type.
+Object* ResolveRefTarget(Object* target, const std::type_info& wanted, const std::string& component,
+                         const std::function<bool(Object*)>& accepts);
+
+template <class T>
+struct Serial<Ref<T>> {
+  static std::string Label() { return "reference"; }
+  static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx) {
+    if (j.is_null()) {
+      v.Reset();
+      return true;
+    }
+    if (!j.is_object()) {
+      ctx.Error("expects a reference like {\"ref\": \"Path/To/Object\"}, not " +
+                std::string(JsonKind(j)));
+      return false;
+    }
+    Ref<T>* slot = &v;
+    const std::string component = j.contains("component") && j["component"].is_string()
+                                      ? j["component"].get<std::string>()
+                                      : std::string();
+    ctx.pending.push_back(PendingRef{j, ctx.where, [slot, component](Object* target, std::string& err) {
+      if (!target) {
+        slot->Reset();
+        return true;
+      }
+      Object* found = ResolveRefTarget(target, typeid(T), component,
+                                       [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+      T* typed = found ? dynamic_cast<T*>(found) : nullptr;
+      if (!typed) {
+        err = "the referenced object has no " +
+              (component.empty() ? std::string("component of the expected type") : component);
+        return false;
+      }
+      *slot = typed;
+      return true;
+    }});
+    return true;
+  }
+  static Json Write(const Ref<T>& v, WriteContext& ctx) {
+    T* p = v.Get();
+    if (!p) return nullptr;
+    Object* o = nullptr;
+    if constexpr (std::is_base_of_v<Object, T>)
+      o = p;
+    else
+      o = dynamic_cast<Object*>(p);
+    if (!o) return nullptr;
+    ctx.referenced[o->GetInstanceID()] = o;
+    return Json{{"$id", o->GetInstanceID()}};
+  }
+};
+
+// ------------------------------------------------------------ registration
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = std::type_index(typeid(B));
+    return *this;
+  }
+
+  template <class C, class M>
+  TypeBuilder& Field(const char* name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = name;
+    f.typeLabel = Serial<M>::Label();
+    f.read = [member](const Json& j, void* target, ReadContext& ctx) {
+      return Serial<M>::Read(j, static_cast<T*>(target)->*member, ctx);
+    };
+    f.write = [member](const void* target, WriteContext& ctx) {
+      return Serial<M>::Write(static_cast<const T*>(target)->*member, ctx);
+    };
+    info_.ownFields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A setting read and written through accessors (for private state).
+  template <class M>
+  TypeBuilder& Property(const char* name, std::function<M(const T&)> get,
+                        std::function<void(T&, const M&)> set) {
+    FieldInfo f;
+    f.name = name;
+    f.typeLabel = Serial<M>::Label();
+    f.read = [set](const Json& j, void* target, ReadContext& ctx) {
+      M value{};
+      if (!Serial<M>::Read(j, value, ctx)) return false;
+      set(*static_cast<T*>(target), value);
+      return true;
+    };
+    f.write = [get](const void* target, WriteContext& ctx) {
+      return Serial<M>::Write(get(*static_cast<const T*>(target)), ctx);
+    };
+    info_.ownFields.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& Order(int executionOrder) {
+    SetExecutionOrder(std::type_index(typeid(T)), executionOrder);
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class DataAsset;
+
+template <class T>
+struct TypeRegistrar {
+  TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    TypeInfo info;
+    info.name = name;
+    info.type = std::type_index(typeid(T));
+    if constexpr (std::is_base_of_v<Object, T>) {
+      info.isComponent = std::is_base_of_v<Component, T>;
+      info.isDataAsset = std::is_base_of_v<DataAsset, T>;
+      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Object>(new T()); };
+    } else {
+      info.isStruct = true;
+    }
+    TypeBuilder<T> builder(info);
+    describe(builder);
+    TypeRegistry::Add(std::move(info));
+  }
+};
+
+#define ENGINE_REGISTRY_CONCAT2(a, b) a##b
+#define ENGINE_REGISTRY_CONCAT(a, b) ENGINE_REGISTRY_CONCAT2(a, b)
+
+// Registers a type under a file name. Follow with the body that describes it:
+//   ENGINE_REGISTER_TYPE(StarController, "StarController") {
+//     t.Field("walkSpeed", &StarController::walkSpeed);
+//   }
+#define ENGINE_REGISTER_TYPE(Type, Name)                                                  \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)(::Engine::TypeBuilder<Type>&); \
+  static const ::Engine::TypeRegistrar<Type> ENGINE_REGISTRY_CONCAT(engineRegistrar_, __LINE__){ \
+      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)};                           \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
+
+}  // namespace Engine
