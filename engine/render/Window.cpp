@@ -182,6 +182,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // SDL falls back to its offscreen or dummy driver when there is no display;
+  // a window nobody can see is no window, unless asked for explicitly.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no display available";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) {

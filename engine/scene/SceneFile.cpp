@@ -500,8 +500,9 @@ SceneObject* CopyHierarchy(const SceneObject* original, std::vector<std::string>
   std::function<SceneObject*(const SceneObject*, Transform*)> copy =
       [&](const SceneObject* src, Transform* parent) -> SceneObject* {
     std::unique_ptr<Transform> t;
-    const TypeInfo* tinfo = TypeRegistry::Find(std::type_index(typeid(*src->transform())));
-    if (tinfo && tinfo->create && typeid(*src->transform()) != typeid(Transform))
+    const Transform& srcTransform = *src->transform();
+    const TypeInfo* tinfo = TypeRegistry::Find(std::type_index(typeid(srcTransform)));
+    if (tinfo && tinfo->create && typeid(srcTransform) != typeid(Transform))
       t.reset(static_cast<Transform*>(tinfo->create().release()));
     SceneObject* o = world.Adopt(world.NewDetached(src->name, std::move(t)));
     o->tag = src->tag;

@@ -252,13 +252,18 @@ struct Serial<std::vector<T>> {
     }
     std::vector<T> out(j.size());
     const std::string where = ctx.where;
+    const std::size_t pendingBefore = ctx.pending.size();
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
       ctx.where = where + "[" + std::to_string(i) + "]";
       ok = Serial<T>::Read(j[i], out[i], ctx) && ok;
     }
     ctx.where = where;
-    if (!ok) return false;
+    if (!ok) {
+      // Those references point into `out`, which is about to go.
+      ctx.pending.resize(pendingBefore);
+      return false;
+    }
     // References into the list were recorded against `out`; move keeps the buffer.
     v = std::move(out);
     return true;
@@ -381,7 +386,14 @@ class TypeBuilder {
     f.typeLabel = Serial<M>::Label();
     f.read = [set](const Json& j, void* target, ReadContext& ctx) {
       M value{};
-      if (!Serial<M>::Read(j, value, ctx)) return false;
+      const std::size_t pendingBefore = ctx.pending.size();
+      const bool ok = Serial<M>::Read(j, value, ctx);
+      if (ctx.pending.size() != pendingBefore) {
+        ctx.pending.resize(pendingBefore);
+        ctx.Error("references cannot be set through an accessor");
+        return false;
+      }
+      if (!ok) return false;
       set(*static_cast<T*>(target), value);
       return true;
     };
