@@ -1,0 +1,33 @@
+// The per-user folder where the game keeps what must survive a restart
+// (preferences, saves), and the safe way to name and write files inside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class DataFolder {
+ public:
+  // Use `dir` instead of the per-user default (the --data-dir option).
+  static void SetOverride(const std::string& dir);
+  // Forget the override and the cached path.
+  static void Reset();
+
+  // Absolute path of the folder: the override, else $XDG_DATA_HOME/bodyguard,
+  // else $HOME/.local/share/bodyguard. Created with its parents on first use.
+  static std::string Path();
+
+  // Absolute path of `relativeName` inside the folder, or nullopt (logged) when
+  // the name could reach outside it: empty, absolute, a ".." component, or an
+  // existing parent (or the file itself) that is a symlink leading out.
+  static std::optional<std::string> Resolve(const std::string& relativeName);
+
+  // Replaces the file in one step: the target holds either the old bytes or
+  // all of the new ones, even if the process dies midway.
+  static bool WriteFileAtomic(const std::string& absolutePath, const std::string& bytes,
+                              std::string* error);
+  static std::optional<std::string> ReadFile(const std::string& absolutePath, std::string* error);
+};
+
+}  // namespace Engine
