@@ -91,6 +91,7 @@ void Runtime::Frames(int count) {
 
 void Runtime::Frame(float dt) {
   World& world = *world_;
+  world.SetFrameInProgress(true);
   dt = std::max(0.0f, dt);
   // 1. Time, platform events, input, pause.
   Time::unscaledDeltaTime = dt;
@@ -149,6 +150,7 @@ void Runtime::Frame(float dt) {
   for (auto& s : systems_) s->EndOfFrame();
   world.EndOfFrame();
   ++Time::frameCount;
+  world.SetFrameInProgress(false);
 }
 
 }  // namespace Engine

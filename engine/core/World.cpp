@@ -462,6 +462,10 @@ void World::Unlink(SceneObject* root) {
 
 // ---------------------------------------------------------------- routines
 
+std::int64_t World::RequestFrame() const {
+  return frameInProgress_ ? Time::frameCount : Time::frameCount - 1;
+}
+
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   if (!owner || !owner->IsAlive()) return {};
   if (!owner->owner_ || !owner->owner_->activeInHierarchy_) {
@@ -477,7 +481,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   entry->owner = owner;
   entry->ownerRef = owner;
   entry->routine = std::move(routine);
-  entry->lastStepFrame = Time::frameCount;
+  entry->lastStepFrame = RequestFrame();
   RoutineEntry* raw = entry.get();
   routines_.push_back(std::move(entry));
   const RoutineHandle handle{raw->id};

@@ -90,6 +90,11 @@ class World {
   void ResumeEndOfFrameRoutines();
   void EndOfFrame();
   void BroadcastPause(bool paused);
+  // Routines started between frames resume in the next one; routines started
+  // during a frame wait for the frame after it.
+  void SetFrameInProgress(bool inProgress) { frameInProgress_ = inProgress; }
+  // The frame a request made now belongs to: between frames, the one just ended.
+  std::int64_t RequestFrame() const;
 
   // Behaviours in execution order, for systems that dispatch messages.
   template <class Fn>
@@ -139,6 +144,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   bool shuttingDown_ = false;
+  bool frameInProgress_ = false;
 };
 
 }  // namespace Engine

@@ -102,8 +102,9 @@ struct Builder {
         } else {
           std::vector<std::string> errors;
           target = LoadTemplate(spec["template"].get<std::string>(), errors);
-          for (auto& e : errors) ctx.errors.push_back(e);
-          if (!target) err = "template '" + spec["template"].get<std::string>() + "' did not load";
+          if (!target)
+            err = "template '" + spec["template"].get<std::string>() + "' did not load" +
+                  (errors.empty() ? std::string() : ": " + errors.front());
         }
       } else if (spec.contains("resource")) {
         if (!spec["resource"].is_string()) {
@@ -310,9 +311,10 @@ struct Builder {
       std::vector<std::string> errors;
       const std::string path = j["template"].get<std::string>();
       SceneObject* source = LoadTemplate(path, errors);
-      for (auto& e : errors) ctx.errors.push_back(e);
       if (!source) {
-        Error(where, "template '" + path + "' did not load");
+        Error(where, "template '" + path + "' did not load" +
+                         (errors.empty() ? std::string() : ": " + errors.front()));
+        for (std::size_t i = 1; i < errors.size(); ++i) ctx.errors.push_back(errors[i]);
         return nullptr;
       }
       o = CopyHierarchy(source, ctx.errors);

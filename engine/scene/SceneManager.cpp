@@ -151,7 +151,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   SceneOps::Pending p;
   p.op = op;
   p.mode = mode;
-  p.startFrame = Time::frameCount;
+  p.startFrame = World::Get().RequestFrame();
   if (!ResolveEntry(nameOrPath, p.entry, p.buildIndex)) {
     const std::string error = "Scene '" + nameOrPath + "' is not in the build list";
     Debug::LogError(error);
@@ -174,7 +174,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     SceneOps::Fail(*op, "no scene at build index " + std::to_string(buildIndex));
     SceneOps::Pending p;
     p.op = op;
-    p.startFrame = Time::frameCount;
+    p.startFrame = World::Get().RequestFrame();
     Ops().queue.push_back(std::move(p));
     return op;
   }
@@ -201,7 +201,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
   p.load = false;
   p.op = op;
   p.unloadHandle = scene.handle;
-  p.startFrame = Time::frameCount;
+  p.startFrame = World::Get().RequestFrame();
   Ops().queue.push_back(std::move(p));
   return op;
 }

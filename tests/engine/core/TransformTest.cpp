@@ -1,0 +1,109 @@
+// Transform hierarchy maths and re-parenting.
+#include <gtest/gtest.h>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+void ExpectNear(Engine::Vec3 a, Engine::Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+ protected:
+  Engine::Transform* Make(const char* name) { return Engine::SceneObject::Create(name)->transform(); }
+  Engine::Runtime rt;
+};
+
+TEST_F(TransformTest, ChildWorldPoseComposesParent) {
+  auto* p = Make("p");
+  auto* c = Make("c");
+  p->SetPosition({1, 0, 0});
+  p->SetEulerAngles({0, 90, 0});
+  p->SetLocalScale({2, 2, 2});
+  c->SetParent(p, false);
+  c->SetLocalPosition({0, 0, 1});
+  ExpectNear(c->position(), {3, 0, 0});  // +z of a 90° yaw is +x, scaled by 2
+  ExpectNear(c->forward(), {1, 0, 0});
+  ExpectNear(c->lossyScale(), {2, 2, 2});
+  ExpectNear(p->InverseTransformPoint(c->position()), {0, 0, 1});
+  ExpectNear(p->TransformDirection({0, 0, 1}), {1, 0, 0});
+}
+
+TEST_F(TransformTest, SetParentKeepsOrResetsWorldPose) {
+  auto* p = Make("p");
+  p->SetPosition({5, 0, 0});
+  p->SetEulerAngles({0, 45, 0});
+  for (bool stays : {true, false}) {
+    auto* c = Make("c");
+    c->SetPosition({1, 2, 3});
+    c->SetParent(p, stays);
+    if (stays)
+      ExpectNear(c->position(), {1, 2, 3});
+    else
+      ExpectNear(c->localPosition(), {1, 2, 3});
+    c->SetParent(nullptr, true);
+    EXPECT_EQ(c->parent(), nullptr);
+  }
+}
+
+TEST_F(TransformTest, VersionChangesWhenAParentMoves) {
+  auto* p = Make("p");
+  auto* c = Make("c");
+  c->SetParent(p);
+  const auto before = c->version();
+  p->Translate({0, 1, 0});
+  EXPECT_GT(c->version(), before);
+  ExpectNear(c->position(), {0, 1, 0});
+}
+
+TEST_F(TransformTest, LookAtRotateAndFind) {
+  auto* t = Make("t");
+  t->LookAt(Engine::Vec3(10, 0, 0));
+  ExpectNear(t->forward(), {1, 0, 0});
+  t->Rotate({0, -90, 0});
+  ExpectNear(t->forward(), {0, 0, 1});
+  t->RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+  ExpectNear(t->forward(), {1, 0, 0});
+
+  auto* a = Make("a");
+  auto* b = Make("b");
+  auto* c = Make("c");
+  b->SetParent(a);
+  c->SetParent(b);
+  EXPECT_EQ(a->Find("b/c"), c);
+  EXPECT_EQ(a->Find("c"), nullptr);
+  EXPECT_TRUE(c->IsChildOf(a));
+  EXPECT_EQ(Engine::SceneObject::Find("a/b/c"), c->sceneObject());
+}
+
+TEST_F(TransformTest, SiblingOrderAndCyclesRefused) {
+  auto* p = Make("p");
+  auto* a = Make("a");
+  auto* b = Make("b");
+  a->SetParent(p);
+  b->SetParent(p);
+  EXPECT_EQ(p->GetChild(0), a);
+  b->SetAsFirstSibling();
+  EXPECT_EQ(p->GetChild(0), b);
+  EXPECT_EQ(a->GetSiblingIndex(), 1);
+  p->SetParent(a);  // would make a cycle
+  EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST_F(TransformTest, DeactivatedParentHidesChildrenFromSearches) {
+  auto* p = Make("p");
+  auto* c = Make("c");
+  c->SetParent(p);
+  p->sceneObject()->SetActive(false);
+  EXPECT_FALSE(c->sceneObject()->activeInHierarchy());
+  c->SetParent(nullptr);
+  EXPECT_TRUE(c->sceneObject()->activeInHierarchy());
+}
+
+}  // namespace
