@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 
 #include "engine/core/CommandLine.h"
 
@@ -46,7 +49,7 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
   EXPECT_EQ(cl.seed, 7u);
 }
 
-int Run(const std::string& args, std::string* out = nullptr) {
+int RunApp(const std::string& args, std::string* out = nullptr) {
   const std::string cmd = std::string(BODYGUARD_APP_PATH) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
@@ -61,12 +64,12 @@ int Run(const std::string& args, std::string* out = nullptr) {
 TEST(Executable, RunsHeadlessAndRefusesBadOptions) {
   const auto dir = std::filesystem::temp_directory_path() / ("bodyguard-cli-" + std::to_string(getpid()));
   std::string out;
-  EXPECT_EQ(Run("--headless --frames 120 --scene Demo --data-dir " + dir.string(), &out), 0) << out;
+  EXPECT_EQ(RunApp("--headless --frames 120 --scene Demo --data-dir " + dir.string(), &out), 0) << out;
   EXPECT_NE(out.find("ran 120 frames"), std::string::npos) << out;
-  EXPECT_EQ(Run("--bogus", &out), 2);
+  EXPECT_EQ(RunApp("--bogus", &out), 2);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_NE(out.find("--bogus"), std::string::npos);
-  EXPECT_EQ(Run("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out), 1);
+  EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out), 1);
   std::filesystem::remove_all(dir);
 }
 
