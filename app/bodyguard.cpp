@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   bool headless = cl.headless;
   if (!headless) {
     std::string why;
-    window = Engine::Window::Open("Bodyguard", cl.width ? cl.width : 540, cl.height ? cl.height : 960, why);
+    window = Engine::Window::Open("Bodyguard", cl.width ? cl.width : 540,
+                                  cl.height ? cl.height : 960, why);
     if (!window) {
       std::printf("bodyguard: %s; running headless instead\n", why.c_str());
       headless = true;
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   options.freshPreferences = cl.fresh;
   Engine::Runtime runtime(options);
 
-  const std::string scene = cl.scene.empty() ? Engine::SceneManager::GetScenePathByBuildIndex(0) : cl.scene;
+  const std::string scene =
+      cl.scene.empty() ? Engine::SceneManager::GetScenePathByBuildIndex(0) : cl.scene;
   if (scene.empty()) {
     std::fprintf(stderr, "bodyguard: the build list names no main scene\n");
     return 1;

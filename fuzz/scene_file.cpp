@@ -38,7 +38,9 @@ class FuzzComponent : public Engine::Component {
 };
 
 ENGINE_REGISTER_TYPE(FuzzEntry, "FuzzEntry") {
-  t.Field("count", &FuzzEntry::count).Field("label", &FuzzEntry::label).Field("target", &FuzzEntry::target);
+  t.Field("count", &FuzzEntry::count)
+      .Field("label", &FuzzEntry::label)
+      .Field("target", &FuzzEntry::target);
 }
 ENGINE_REGISTER_TYPE(FuzzComponent, "FuzzComponent") {
   t.Field("number", &FuzzComponent::number)
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto built = Engine::SceneFile::BuildScene(parsed);
   if (built.ok) {
     const Engine::Scene scene = Engine::SceneManager::CreateScene("Fuzz");
-    for (Engine::SceneObject* root : built.roots) Engine::World::Get().AttachHierarchy(root, scene.handle);
+    for (Engine::SceneObject* root : built.roots)
+      Engine::World::Get().AttachHierarchy(root, scene.handle);
     runtime->Frame();
     Engine::World::Get().RemoveScene(scene.handle);
     runtime->Frame();

@@ -43,7 +43,9 @@ class DemoTicker : public Engine::Component {
 };
 
 ENGINE_REGISTER_TYPE(DemoMover, "DemoMover") {
-  t.Field("axis", &DemoMover::axis).Field("amplitude", &DemoMover::amplitude).Field("speed", &DemoMover::speed);
+  t.Field("axis", &DemoMover::axis)
+      .Field("amplitude", &DemoMover::amplitude)
+      .Field("speed", &DemoMover::speed);
 }
 ENGINE_REGISTER_TYPE(DemoTicker, "DemoTicker") { t.Field("interval", &DemoTicker::interval); }
 

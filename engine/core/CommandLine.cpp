@@ -27,7 +27,8 @@ bool ParseFloat(const std::string& s, float min, float max, float& out) {
 }
 }  // namespace
 
-std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& o) {
+std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args,
+                                              CommandLine& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) -> bool {
@@ -76,7 +77,8 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
 }
 
 std::string CommandLine::Usage(const std::string& program) {
-  return "Usage: " + program + " [options]\n"
+  return "Usage: " + program +
+         " [options]\n"
          "  --help              show this help\n"
          "  --headless          run without a window (fixed frame time, 1080x1920 virtual screen)\n"
          "  --frames N          stop after N frames\n"

@@ -13,7 +13,7 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   std::optional<long> frames;  // stop after this many frames
-  float dt = 1.0f / 60;         // headless frame time, seconds
+  float dt = 1.0f / 60;        // headless frame time, seconds
   std::uint32_t seed = 1;
   bool seedGiven = false;
   int width = 0, height = 0;  // 0: the mode's default

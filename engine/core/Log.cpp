@@ -24,7 +24,9 @@ const char* Label(LogType type) {
 }  // namespace
 
 void Debug::Log(const std::string& m, const SceneObject* c) { Write(LogType::Info, m, c); }
-void Debug::LogWarning(const std::string& m, const SceneObject* c) { Write(LogType::Warning, m, c); }
+void Debug::LogWarning(const std::string& m, const SceneObject* c) {
+  Write(LogType::Warning, m, c);
+}
 void Debug::LogError(const std::string& m, const SceneObject* c) { Write(LogType::Error, m, c); }
 
 void Debug::Write(LogType type, const std::string& message, const SceneObject* context) {

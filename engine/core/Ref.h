@@ -18,8 +18,8 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { Assign(p); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : handle_(other.RawHandle()), ptr_(other.RawPointer()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : handle_(other.RawHandle()), ptr_(other.RawPointer()) {}
 
   Ref& operator=(T* p) {
     Assign(p);

@@ -51,8 +51,7 @@ class Routine {
       return {};
     }
     template <class W>
-      requires std::is_constructible_v<YieldInstruction, W>
-    std::suspend_always yield_value(W wait) {
+    requires std::is_constructible_v<YieldInstruction, W> std::suspend_always yield_value(W wait) {
       current = std::move(wait);
       return {};
     }

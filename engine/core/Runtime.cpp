@@ -81,7 +81,9 @@ Runtime::~Runtime() {
   gCurrent = nullptr;
 }
 
-void Runtime::AddSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Runtime::AddSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+}
 
 void Runtime::Frame() { Frame(options_.frameTime); }
 

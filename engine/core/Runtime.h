@@ -15,15 +15,15 @@ class EngineSystem;
 
 struct RuntimeOptions {
   bool headless = true;
-  bool render = false;         // draw frames (window, or offscreen for screenshots)
-  float frameTime = 1.0f / 60; // fixed frame time when headless
+  bool render = false;          // draw frames (window, or offscreen for screenshots)
+  float frameTime = 1.0f / 60;  // fixed frame time when headless
   std::uint32_t seed = 1;
   int width = 1080;
   int height = 1920;
-  std::string dataDir;    // empty: the default persistent data folder
-  std::string assetsDir;  // empty: the source tree's assets
-  bool openPreferences = false;  // open the preference store in the data folder
-  bool freshPreferences = false; // start on an empty store
+  std::string dataDir;            // empty: the default persistent data folder
+  std::string assetsDir;          // empty: the source tree's assets
+  bool openPreferences = false;   // open the preference store in the data folder
+  bool freshPreferences = false;  // start on an empty store
   bool loadBuildList = true;
 };
 

@@ -44,9 +44,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 Component* SceneObject::AddComponent(const std::string& typeName) {
   const TypeInfo* info = TypeRegistry::Find(typeName);
   if (!info || !info->isComponent || !info->create) {
-    Debug::LogError("Cannot add component '" + typeName + "' to '" + name +
-                        "': no such component type",
-                    this);
+    Debug::LogError(
+        "Cannot add component '" + typeName + "' to '" + name + "': no such component type", this);
     return nullptr;
   }
   std::unique_ptr<Object> made = info->create();

@@ -104,7 +104,8 @@ void World::MoveToScene(SceneObject* root, int sceneHandle) {
     Debug::LogError("Only root objects can move to another scene: '" + root->name + "'");
     return;
   }
-  if (auto* list = RootListOf(root)) list->erase(std::remove(list->begin(), list->end(), root), list->end());
+  if (auto* list = RootListOf(root))
+    list->erase(std::remove(list->begin(), list->end(), root), list->end());
   root->VisitHierarchy(true, [&](SceneObject* o) {
     o->sceneHandle_ = sceneHandle;
     return true;
@@ -137,7 +138,7 @@ void World::SetRootIndex(SceneObject* o, int index) {
 // ---------------------------------------------------------------- objects
 
 std::unique_ptr<SceneObject> World::NewDetached(const std::string& name,
-                                               std::unique_ptr<Transform> t) {
+                                                std::unique_ptr<Transform> t) {
   std::unique_ptr<SceneObject> o(new SceneObject());
   o->name = name;
   if (!t) t = std::make_unique<Transform>();
@@ -470,8 +471,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   if (!owner || !owner->IsAlive()) return {};
   if (!owner->owner_ || !owner->owner_->activeInHierarchy_) {
     Debug::LogError("Routine could not be started because the scene object '" +
-                        (owner->owner_ ? owner->owner_->name : std::string("?")) +
-                        "' is inactive",
+                        (owner->owner_ ? owner->owner_->name : std::string("?")) + "' is inactive",
                     owner->owner_);
     return {};
   }
@@ -530,12 +530,16 @@ void World::ResumeRoutines(int phase) {
       case kEndOfFrame: due = std::holds_alternative<WaitForEndOfFrame>(w); break;
       default:
         if (r->lastStepFrame >= Time::frameCount) break;  // yielded this frame
-        if (std::holds_alternative<NextFrame>(w)) due = true;
-        else if (std::holds_alternative<WaitForSeconds>(w)) due = Time::time >= r->resumeAt;
+        if (std::holds_alternative<NextFrame>(w))
+          due = true;
+        else if (std::holds_alternative<WaitForSeconds>(w))
+          due = Time::time >= r->resumeAt;
         else if (std::holds_alternative<WaitForSecondsRealtime>(w))
           due = Time::realtimeSinceStartup >= r->resumeAt;
-        else if (auto* u = std::get_if<WaitUntil>(&w)) due = !u->predicate || u->predicate();
-        else if (auto* u = std::get_if<WaitWhile>(&w)) due = !u->predicate || !u->predicate();
+        else if (auto* u = std::get_if<WaitUntil>(&w))
+          due = !u->predicate || u->predicate();
+        else if (auto* u = std::get_if<WaitWhile>(&w))
+          due = !u->predicate || !u->predicate();
         break;
     }
     if (!due) continue;
@@ -553,9 +557,9 @@ void World::ResumeRoutines(int phase) {
     if (auto* s = std::get_if<WaitForSecondsRealtime>(&next))
       r->resumeAt = Time::realtimeSinceStartup + s->seconds;
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto& r) { return r->stopped; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->stopped; }),
+      routines_.end());
 }
 
 // ---------------------------------------------------------------- frame phases

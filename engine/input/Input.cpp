@@ -7,7 +7,16 @@
 
 namespace Engine {
 namespace {
-enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Key, MouseMove, MouseButton, ReleaseAll };
+enum class Kind {
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  TouchCancel,
+  Key,
+  MouseMove,
+  MouseButton,
+  ReleaseAll
+};
 
 struct RawEvent {
   Kind kind;
@@ -91,13 +100,23 @@ bool Input::anyKeyDown() {
 }
 
 Vec2 Input::mousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[static_cast<std::size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[static_cast<std::size_t>(b)]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[static_cast<std::size_t>(b)]; }
+bool Input::GetMouseButton(int b) {
+  return b >= 0 && b < 3 && S().mouseHeld[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonDown(int b) {
+  return b >= 0 && b < 3 && S().mouseDown[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return b >= 0 && b < 3 && S().mouseUp[static_cast<std::size_t>(b)];
+}
 bool Input::mousePresent() { return S().mouseSeen; }
 
-void Input::InjectTouchDown(int id, Vec2 p) { S().events.push_back({Kind::TouchDown, id, true, p}); }
-void Input::InjectTouchMove(int id, Vec2 p) { S().events.push_back({Kind::TouchMove, id, false, p}); }
+void Input::InjectTouchDown(int id, Vec2 p) {
+  S().events.push_back({Kind::TouchDown, id, true, p});
+}
+void Input::InjectTouchMove(int id, Vec2 p) {
+  S().events.push_back({Kind::TouchMove, id, false, p});
+}
 void Input::InjectTouchUp(int id, Vec2 p) { S().events.push_back({Kind::TouchUp, id, false, p}); }
 void Input::InjectTouchCancel(int id) { S().events.push_back({Kind::TouchCancel, id, false, {}}); }
 void Input::InjectKey(KeyCode k, bool down) {
@@ -139,9 +158,11 @@ void Input::BeginFrame(float deltaTime) {
                              e.kind == Kind::TouchUp || e.kind == Kind::TouchCancel ||
                              (e.kind == Kind::MouseButton && e.id == 0 && mouseAsTouch) ||
                              (e.kind == Kind::MouseMove && mouseAsTouch);
-    const int finger = (e.kind == Kind::MouseButton || e.kind == Kind::MouseMove) ? kMouseFinger : e.id;
+    const int finger =
+        (e.kind == Kind::MouseButton || e.kind == Kind::MouseMove) ? kMouseFinger : e.id;
     if (fingerEvent && std::any_of(later.begin(), later.end(), [&](const RawEvent& x) {
-          const int xf = (x.kind == Kind::MouseButton || x.kind == Kind::MouseMove) ? kMouseFinger : x.id;
+          const int xf =
+              (x.kind == Kind::MouseButton || x.kind == Kind::MouseMove) ? kMouseFinger : x.id;
           return x.kind != Kind::Key && x.kind != Kind::ReleaseAll && xf == finger;
         })) {
       later.push_back(e);

@@ -41,7 +41,8 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool wo
   return CopyAndPlace(original, parent, nullptr, nullptr, worldPositionStays);
 }
 
-SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, Transform* parent) {
+SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation,
+                         Transform* parent) {
   return CopyAndPlace(original, parent, &position, &rotation, false);
 }
 

@@ -37,9 +37,9 @@ std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::siz
 }
 
 const std::set<std::string>& ObjectKeys() {
-  static const std::set<std::string> keys = {"name",     "tag",        "layer",    "active",
-                                             "transform", "rectTransform", "components",
-                                             "children", "template",   "overrides", "comment"};
+  static const std::set<std::string> keys = {"name",      "tag",           "layer",      "active",
+                                             "transform", "rectTransform", "components", "children",
+                                             "template",  "overrides",     "comment"};
   return keys;
 }
 
@@ -275,7 +275,8 @@ struct Builder {
   }
 
   // Builds one object (and its children) detached under `parent`.
-  SceneObject* BuildObject(const Json& j, Transform* parent, const std::string& parentPath, int depth) {
+  SceneObject* BuildObject(const Json& j, Transform* parent, const std::string& parentPath,
+                           int depth) {
     if (depth > 64) {
       Error(parentPath, "objects are nested too deeply");
       return nullptr;
@@ -335,13 +336,15 @@ struct Builder {
           rect.reset(static_cast<Transform*>(info->create().release()));
         }
       }
-      o = World::Get().Adopt(World::Get().NewDetached(name.empty() ? "Object" : name, std::move(rect)));
+      o = World::Get().Adopt(
+          World::Get().NewDetached(name.empty() ? "Object" : name, std::move(rect)));
     }
     if (parent) World::Get().LinkDetached(o, parent);
     if (!parent) created.push_back(o);
 
     if (j.contains("tag")) {
-      if (j["tag"].is_string()) o->tag = j["tag"].get<std::string>();
+      if (j["tag"].is_string())
+        o->tag = j["tag"].get<std::string>();
       else {
         Error(where, "\"tag\" must be a text");
         ok = false;
@@ -350,8 +353,10 @@ struct Builder {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       int layer = -1;
-      if (l.is_number_integer()) layer = l.get<int>();
-      else if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
+      if (l.is_number_integer())
+        layer = l.get<int>();
+      else if (l.is_string())
+        layer = LayerMask::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer > 31) {
         Error(where, "\"layer\" must be 0-31 or a layer name");
         ok = false;
@@ -360,7 +365,8 @@ struct Builder {
       }
     }
     if (j.contains("active")) {
-      if (j["active"].is_boolean()) o->SetActive(j["active"].get<bool>());
+      if (j["active"].is_boolean())
+        o->SetActive(j["active"].get<bool>());
       else {
         Error(where, "\"active\" expects true or false");
         ok = false;
@@ -406,7 +412,8 @@ Parsed ParseText(const std::string& file, const std::string& text) {
   } catch (const Json::parse_error& e) {
     const auto [line, col] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
     std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
+    // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: "
+    // prefix.
     if (const std::size_t c = what.find(": "); c != std::string::npos) what = what.substr(c + 2);
     p.error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
   }

@@ -128,7 +128,9 @@ bool SceneManager::LoadBuildList(const std::string& assetPath) {
   return true;
 }
 
-void SceneManager::SetBuildList(std::vector<BuildEntry> entries) { Ops().buildList = std::move(entries); }
+void SceneManager::SetBuildList(std::vector<BuildEntry> entries) {
+  Ops().buildList = std::move(entries);
+}
 const std::vector<BuildEntry>& SceneManager::BuildList() { return Ops().buildList; }
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Ops().buildList.size()); }
 
@@ -160,7 +162,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     p.entry.name = nameOrPath;
   } else {
     const std::string path = p.entry.path;
-    p.parsed = std::async(std::launch::async, [path] { return SceneFile::ReadAndParse(path); }).share();
+    p.parsed =
+        std::async(std::launch::async, [path] { return SceneFile::ReadAndParse(path); }).share();
   }
   Ops().queue.push_back(std::move(p));
   return op;
@@ -298,8 +301,8 @@ std::vector<Scene> SceneManager::GetLoadedScenes() {
 void SceneManager::DontDestroyOnLoad(SceneObject* object) {
   if (!object || !object->IsAlive()) return;
   if (object->transform()->parent()) {
-    Debug::LogWarning("Only root objects survive scene changes; '" + object->name + "' is not a root",
-                      object);
+    Debug::LogWarning(
+        "Only root objects survive scene changes; '" + object->name + "' is not a root", object);
     return;
   }
   World& world = World::Get();

@@ -69,8 +69,12 @@ bool ReadInts(const Json& j, V& v, ReadContext& ctx) {
 }
 }  // namespace
 
-bool Serial<Vec2Int>::Read(const Json& j, Vec2Int& v, ReadContext& c) { return ReadInts<2>(j, v, c); }
-bool Serial<Vec3Int>::Read(const Json& j, Vec3Int& v, ReadContext& c) { return ReadInts<3>(j, v, c); }
+bool Serial<Vec2Int>::Read(const Json& j, Vec2Int& v, ReadContext& c) {
+  return ReadInts<2>(j, v, c);
+}
+bool Serial<Vec3Int>::Read(const Json& j, Vec3Int& v, ReadContext& c) {
+  return ReadInts<3>(j, v, c);
+}
 
 bool Serial<Quat>::Read(const Json& j, Quat& v, ReadContext& c) {
   if (j.is_object() && j.contains("w")) {
@@ -79,8 +83,8 @@ bool Serial<Quat>::Read(const Json& j, Quat& v, ReadContext& c) {
         c.Error("expects a quaternion {x, y, z, w}");
         return false;
       }
-    v = glm::normalize(Quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(),
-                            j["z"].get<float>()));
+    v = glm::normalize(
+        Quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()));
     return true;
   }
   Vec3 e{0};

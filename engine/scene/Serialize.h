@@ -190,13 +190,17 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
 template <>
 struct Serial<Vec2> {
   static std::string Label() { return "[x, y]"; }
-  static bool Read(const Json& j, Vec2& v, ReadContext& c) { return ReadFloats(j, &v.x, 2, 2, c, "[x, y]"); }
+  static bool Read(const Json& j, Vec2& v, ReadContext& c) {
+    return ReadFloats(j, &v.x, 2, 2, c, "[x, y]");
+  }
   static Json Write(const Vec2& v, WriteContext&) { return Json::array({v.x, v.y}); }
 };
 template <>
 struct Serial<Vec3> {
   static std::string Label() { return "[x, y, z]"; }
-  static bool Read(const Json& j, Vec3& v, ReadContext& c) { return ReadFloats(j, &v.x, 3, 3, c, "[x, y, z]"); }
+  static bool Read(const Json& j, Vec3& v, ReadContext& c) {
+    return ReadFloats(j, &v.x, 3, 3, c, "[x, y, z]");
+  }
   static Json Write(const Vec3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
 };
 template <>
@@ -239,7 +243,9 @@ struct Serial<Rect> {
   static bool Read(const Json& j, Rect& v, ReadContext& c) {
     return ReadFloats(j, &v.x, 4, 4, c, "[x, y, width, height]");
   }
-  static Json Write(const Rect& v, WriteContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
+  static Json Write(const Rect& v, WriteContext&) {
+    return Json::array({v.x, v.y, v.width, v.height});
+  }
 };
 
 template <class T>
@@ -315,22 +321,24 @@ struct Serial<Ref<T>> {
     const std::string component = j.contains("component") && j["component"].is_string()
                                       ? j["component"].get<std::string>()
                                       : std::string();
-    ctx.pending.push_back(PendingRef{j, ctx.where, [slot, component](Object* target, std::string& err) {
-      if (!target) {
-        slot->Reset();
-        return true;
-      }
-      Object* found = ResolveRefTarget(target, typeid(T), component,
-                                       [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-      T* typed = found ? dynamic_cast<T*>(found) : nullptr;
-      if (!typed) {
-        err = "the referenced object has no " +
-              (component.empty() ? std::string("component of the expected type") : component);
-        return false;
-      }
-      *slot = typed;
-      return true;
-    }});
+    ctx.pending.push_back(PendingRef{
+        j, ctx.where, [slot, component](Object* target, std::string& err) {
+          if (!target) {
+            slot->Reset();
+            return true;
+          }
+          Object* found = ResolveRefTarget(target, typeid(T), component, [](Object* o) {
+            return dynamic_cast<T*>(o) != nullptr;
+          });
+          T* typed = found ? dynamic_cast<T*>(found) : nullptr;
+          if (!typed) {
+            err = "the referenced object has no " +
+                  (component.empty() ? std::string("component of the expected type") : component);
+            return false;
+          }
+          *slot = typed;
+          return true;
+        }});
     return true;
   }
   static Json Write(const Ref<T>& v, WriteContext& ctx) {
@@ -442,10 +450,11 @@ struct TypeRegistrar {
 //   ENGINE_REGISTER_TYPE(StarController, "StarController") {
 //     t.Field("walkSpeed", &StarController::walkSpeed);
 //   }
-#define ENGINE_REGISTER_TYPE(Type, Name)                                                  \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)(::Engine::TypeBuilder<Type>&); \
+#define ENGINE_REGISTER_TYPE(Type, Name)                                                         \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)(::Engine::TypeBuilder<Type>&);   \
   static const ::Engine::TypeRegistrar<Type> ENGINE_REGISTRY_CONCAT(engineRegistrar_, __LINE__){ \
-      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)};                           \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
+      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)};                                 \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_,                                            \
+                                     __LINE__)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
 
 }  // namespace Engine

@@ -40,7 +40,8 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   if (const TypeInfo* b = Base()) out = b->AllFields();
   for (const FieldInfo& f : ownFields) {
     // A field registered again by a derived type replaces the inherited one.
-    auto it = std::find_if(out.begin(), out.end(), [&](const FieldInfo* x) { return x->name == f.name; });
+    auto it =
+        std::find_if(out.begin(), out.end(), [&](const FieldInfo* x) { return x->name == f.name; });
     if (it != out.end())
       *it = &f;
     else
@@ -92,7 +93,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
   return out;
 }
 
-std::string TypeRegistry::Nearest(const std::string& name, const std::vector<std::string>& candidates) {
+std::string TypeRegistry::Nearest(const std::string& name,
+                                  const std::vector<std::string>& candidates) {
   std::string best;
   std::size_t bestDistance = SIZE_MAX;
   for (const std::string& c : candidates) {

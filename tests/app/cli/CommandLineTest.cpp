@@ -1,13 +1,13 @@
 // The program's options: parsing, and the executable's exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <algorithm>
 
 #include "engine/core/CommandLine.h"
 
@@ -21,7 +21,8 @@ struct Case {
 TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
   const Case cases[] = {
       {{"--headless", "--frames", "120", "--seed", "7", "--dt", "0.02"}, nullptr},
-      {{"--width", "720", "--height", "1280", "--data-dir", "/tmp/x", "--fresh", "--scene", "Demo"}, nullptr},
+      {{"--width", "720", "--height", "1280", "--data-dir", "/tmp/x", "--fresh", "--scene", "Demo"},
+       nullptr},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--frames"}, "--frames needs"},
       {{"--frames", "-3"}, "--frames needs"},
@@ -62,14 +63,17 @@ int RunApp(const std::string& args, std::string* out = nullptr) {
 }
 
 TEST(Executable, RunsHeadlessAndRefusesBadOptions) {
-  const auto dir = std::filesystem::temp_directory_path() / ("bodyguard-cli-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("bodyguard-cli-" + std::to_string(getpid()));
   std::string out;
-  EXPECT_EQ(RunApp("--headless --frames 120 --scene Demo --data-dir " + dir.string(), &out), 0) << out;
+  EXPECT_EQ(RunApp("--headless --frames 120 --scene Demo --data-dir " + dir.string(), &out), 0)
+      << out;
   EXPECT_NE(out.find("ran 120 frames"), std::string::npos) << out;
   EXPECT_EQ(RunApp("--bogus", &out), 2);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_NE(out.find("--bogus"), std::string::npos);
-  EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out), 1);
+  EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out),
+            1);
   std::filesystem::remove_all(dir);
 }
 

@@ -95,8 +95,9 @@ TEST_F(Lifecycle, ExecutionOrderSortsMessagesByType) {
   early->label = "early";
   Take();
   rt.Frame(0.0f);
-  EXPECT_EQ(Take(), (Strings{"early.Start", "plain.Start", "late.Start", "early.Update", "plain.Update",
-                             "late.Update", "early.LateUpdate", "plain.LateUpdate", "late.LateUpdate"}));
+  EXPECT_EQ(Take(),
+            (Strings{"early.Start", "plain.Start", "late.Start", "early.Update", "plain.Update",
+                     "late.Update", "early.LateUpdate", "plain.LateUpdate", "late.LateUpdate"}));
   Engine::SetExecutionOrder<Early>(0);
   Engine::SetExecutionOrder<Late>(0);
 }
@@ -130,8 +131,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameAndImmediateAtOnce) {
   EXPECT_TRUE(a->IsAlive());  // still there for the rest of the frame
   rt.Frame(0.0f);
   const Strings afterDeferred = Take();
-  EXPECT_EQ(afterDeferred, (Strings{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnDisable",
-                                    "a.OnDestroy"}));
+  EXPECT_EQ(afterDeferred, (Strings{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
+                                    "a.OnDisable", "a.OnDestroy"}));
 
   auto* b = Engine::SceneObject::Find("b");
   ASSERT_NE(b, nullptr);

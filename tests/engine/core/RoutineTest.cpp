@@ -83,7 +83,8 @@ TEST(RoutineWaits, EachWaitResumesWhereItShould) {
     int resumedAt = -1;
     for (int i = 1; i <= 100 && resumedAt < 0; ++i) {
       rt.Frame(c.dt);
-      if (std::find(host->log.begin(), host->log.end(), std::string(c.name) + ".after") != host->log.end())
+      if (std::find(host->log.begin(), host->log.end(), std::string(c.name) + ".after") !=
+          host->log.end())
         resumedAt = i;
     }
     EXPECT_EQ(resumedAt, c.frame);
@@ -96,8 +97,8 @@ TEST_F(Routines, WaitsLandAtTheirPlaceInTheFrame) {
   host->StartRoutine(Waits(host, Engine::NextFrame{}, "next"));
   host->log.clear();
   rt.Frame(0.02f);
-  EXPECT_EQ(host->log, (std::vector<std::string>{"FixedUpdate", "fixed.after", "Update", "next.after",
-                                                 "LateUpdate", "eof.after"}));
+  EXPECT_EQ(host->log, (std::vector<std::string>{"FixedUpdate", "fixed.after", "Update",
+                                                 "next.after", "LateUpdate", "eof.after"}));
 }
 
 TEST_F(Routines, ScaledWaitsStopWithTimeScaleButRealtimeDoesNot) {

@@ -16,7 +16,9 @@ void ExpectNear(Engine::Vec3 a, Engine::Vec3 b, float eps = 1e-4f) {
 
 class TransformTest : public ::testing::Test {
  protected:
-  Engine::Transform* Make(const char* name) { return Engine::SceneObject::Create(name)->transform(); }
+  Engine::Transform* Make(const char* name) {
+    return Engine::SceneObject::Create(name)->transform();
+  }
   Engine::Runtime rt;
 };
 

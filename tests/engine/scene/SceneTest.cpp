@@ -109,7 +109,7 @@ TEST_F(Scenes, InstantiateRemapsInsideReferencesAndKeepsOutsideOnes) {
   EXPECT_EQ(gAwakes, before + 2);
   auto* probe = copy->GetComponent<Probe>();
   auto* body = copy->transform()->Find("Body")->sceneObject();
-  EXPECT_EQ(probe->peer.Get(), body->GetComponent<Probe>());      // inside: the copy
+  EXPECT_EQ(probe->peer.Get(), body->GetComponent<Probe>());          // inside: the copy
   EXPECT_EQ(probe->target.Get(), Engine::SceneObject::Find("Star"));  // outside: unchanged
   EXPECT_EQ(probe->number, 12);
   EXPECT_NEAR(copy->transform()->position().x, 5.0f, 1e-5f);
@@ -211,6 +211,8 @@ struct BadCase {
   const char* expected;  // fragment of the first error
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class BadFiles : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFiles, FailLoudlyAndCreateNothing) {
@@ -244,15 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadEnumName",
                 R"({"objects":[{"name":"A","components":[{"type":"Probe","mode":"eBsy"}]}]})",
                 "did you mean 'eBusy'?"},
-        BadCase{"Dangling",
-                R"({"objects":[{"name":"A","components":[{"type":"Probe","target":{"ref":"Nope"}}]}]})",
-                "A: Probe.target: dangling reference: no object 'Nope'"},
-        BadCase{"WrongRefKind",
-                R"({"objects":[{"name":"A","components":[{"type":"Probe","peer":{"ref":"B"}}]},{"name":"B"}]})",
-                "the referenced object has no component"},
-        BadCase{"MissingTemplate", R"({"objects":[{"name":"A","children":[{"name":"F","template":"templates/None.json"}]}]})",
-                "templates/None.json"},
-        BadCase{"SelfIncludingTemplate", R"({"objects":[{"name":"L","template":"templates/Loop.json"}]})",
+        BadCase{
+            "Dangling",
+            R"({"objects":[{"name":"A","components":[{"type":"Probe","target":{"ref":"Nope"}}]}]})",
+            "A: Probe.target: dangling reference: no object 'Nope'"},
+        BadCase{
+            "WrongRefKind",
+            R"({"objects":[{"name":"A","components":[{"type":"Probe","peer":{"ref":"B"}}]},{"name":"B"}]})",
+            "the referenced object has no component"},
+        BadCase{
+            "MissingTemplate",
+            R"({"objects":[{"name":"A","children":[{"name":"F","template":"templates/None.json"}]}]})",
+            "templates/None.json"},
+        BadCase{"SelfIncludingTemplate",
+                R"({"objects":[{"name":"L","template":"templates/Loop.json"}]})",
                 "template includes itself"},
         BadCase{"UnknownObjectKey", R"({"objects":[{"name":"A","childs":[]}]})",
                 "unknown object key 'childs' (did you mean 'children'?)"},
@@ -261,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SceneFileErrors, ABadSceneLoadReportsFailureAndKeepsTheOldScenes) {
   Engine::Runtime rt(Options());
-  Engine::SceneManager::SetBuildList({{"Second", "Second.json"}, {"Broken", "templates/Loop.json"}});
+  Engine::SceneManager::SetBuildList(
+      {{"Second", "Second.json"}, {"Broken", "templates/Loop.json"}});
   ASSERT_TRUE(Engine::SceneManager::LoadScene("Second"));
   Engine::LogCapture cap;
   auto op = Engine::SceneManager::LoadSceneAsync("Broken", Engine::LoadSceneMode::Single);
