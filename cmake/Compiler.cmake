@@ -9,6 +9,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 set(BODYGUARD_WARNINGS -Wall -Wextra -Werror)
+# GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own
+# std::string code (false positives, GCC bugs 105329 and 105651); they would
+# fail every optimised build, so those three stay warnings-off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND BODYGUARD_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict>)
+endif()
 
 if(BODYGUARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
