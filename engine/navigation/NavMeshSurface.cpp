@@ -1,0 +1,70 @@
+#include "engine/navigation/NavMeshSurface.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/scene/Serialize.h"
+
+namespace Engine {
+
+bool NavMeshSurface::BuildNavMesh() {
+  NavigationSystem* sys = NavigationSystem::Get();
+  if (!sys) return false;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<NavMeshBuildBox> boxes;
+  for (NavMeshSource* source : FindObjectsOfType<NavMeshSource>())
+    if (source->IsEnabled()) boxes.push_back(source->WorldBox());
+  NavMeshBuildSettings s;
+  s.agentRadius = agentRadius;
+  s.agentHeight = agentHeight;
+  s.agentClimb = agentClimb;
+  s.maxSlope = maxSlope;
+  s.cellSize = cellSize;
+  s.cellHeight = cellHeight;
+  s.tileSize = tileSize;
+  s.maxObstacles = maxObstacles;
+  std::string error;
+  std::unique_ptr<NavMeshData> data = NavMeshData::Build(boxes, s, error);
+  if (!data) {
+    Debug::LogWarning("NavMesh not built: " + error, sceneObject());
+    return false;
+  }
+  const int tiles = data->TileCount();
+  const int polys = data->PolyCount();
+  sys->SetNavMesh(std::move(data), this);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  char line[128];
+  std::snprintf(line, sizeof line, "NavMesh built in %.1f ms (%d tiles, %d polys)", ms, tiles,
+                polys);
+  Debug::Log(line, sceneObject());
+  return true;
+}
+
+void NavMeshSurface::Start() {
+  if (buildOnStart) BuildNavMesh();
+}
+
+void NavMeshSurface::OnDestroy() {
+  if (NavigationSystem* sys = NavigationSystem::Get()) sys->ClearNavMesh(this);
+}
+
+// Builds before other components start, so their first requests find a mesh.
+ENGINE_REGISTER_TYPE(NavMeshSurface, "NavMeshSurface") {
+  t.Field("agentRadius", &NavMeshSurface::agentRadius)
+      .Field("agentHeight", &NavMeshSurface::agentHeight)
+      .Field("agentClimb", &NavMeshSurface::agentClimb)
+      .Field("maxSlope", &NavMeshSurface::maxSlope)
+      .Field("cellSize", &NavMeshSurface::cellSize)
+      .Field("cellHeight", &NavMeshSurface::cellHeight)
+      .Field("tileSize", &NavMeshSurface::tileSize)
+      .Field("maxObstacles", &NavMeshSurface::maxObstacles)
+      .Field("buildOnStart", &NavMeshSurface::buildOnStart)
+      .Order(-900);
+}
+
+}  // namespace Engine

@@ -1,0 +1,209 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+
+namespace Engine {
+namespace {
+
+NavigationSystem* gCurrent = nullptr;
+
+// Tiles rebuilt per frame at most; two moving arms touch a handful.
+constexpr int kMaxTileRebuildsPerFrame = 64;
+constexpr int kInitialCrowdCapacity = 128;
+
+const SystemRegistrar kRegistrar{200, [] { return std::make_unique<NavigationSystem>(); }};
+
+}  // namespace
+
+NavigationSystem::NavigationSystem() : filterMasks_{-1} { gCurrent = this; }
+
+NavigationSystem::~NavigationSystem() {
+  for (NavMeshAgent* a : agents_) {
+    a->DetachFromCrowd();
+    a->registryIndex_ = -1;
+  }
+  for (NavMeshObstacle* o : obstacles_) {
+    o->ForgetCarve();
+    o->registryIndex_ = -1;
+  }
+  dtFreeCrowd(crowd_);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+NavigationSystem* NavigationSystem::Get() { return gCurrent; }
+
+void NavigationSystem::SetNavMesh(std::unique_ptr<NavMeshData> data, const NavMeshSurface* owner) {
+  for (NavMeshAgent* a : agents_) a->Leave();
+  for (NavMeshObstacle* o : obstacles_) o->ForgetCarve();
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  data_ = std::move(data);
+  owner_ = owner;
+  nearestCache_.valid = false;
+  if (!data_) return;
+  float radius = data_->settings().agentRadius;
+  for (NavMeshAgent* a : agents_) radius = std::max(radius, a->radius);
+  int capacity = kInitialCrowdCapacity;
+  while (capacity < static_cast<int>(agents_.size()) + 16) capacity *= 2;
+  CreateCrowd(capacity, radius);
+  SyncObstacles();
+  const std::vector<NavMeshAgent*> joining = agents_;
+  for (NavMeshAgent* a : joining) a->Join();
+}
+
+void NavigationSystem::ClearNavMesh(const NavMeshSurface* owner) {
+  if (owner_ == owner && data_) SetNavMesh(nullptr, nullptr);
+}
+
+void NavigationSystem::CreateCrowd(int capacity, float maxRadius) {
+  crowd_ = dtAllocCrowd();
+  crowd_->init(capacity, std::max(maxRadius, 0.1f), data_->navMesh());
+  crowdCapacity_ = capacity;
+  crowdRadius_ = maxRadius;
+  // The four avoidance qualities, from cheap to thorough.
+  dtObstacleAvoidanceParams params;
+  std::memcpy(&params, crowd_->getObstacleAvoidanceParams(0), sizeof(params));
+  const unsigned char presets[4][3] = {{5, 1, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+  for (int i = 0; i < 4; ++i) {
+    params.velBias = 0.5f;
+    params.adaptiveDivs = presets[i][0];
+    params.adaptiveRings = presets[i][1];
+    params.adaptiveDepth = presets[i][2];
+    crowd_->setObstacleAvoidanceParams(i, &params);
+  }
+  for (std::size_t i = 0; i < filterMasks_.size(); ++i)
+    crowd_->getEditableFilter(static_cast<int>(i))
+        ->setIncludeFlags(static_cast<unsigned short>(filterMasks_[i] & 0xffff));
+}
+
+void NavigationSystem::RebuildCrowd(int capacity) {
+  std::vector<std::pair<NavMeshAgent*, Vec3>> members;
+  for (NavMeshAgent* a : agents_)
+    if (a->crowdIndex_ >= 0) members.emplace_back(a, a->nextPosition_);
+  for (auto& [a, p] : members) a->DetachFromCrowd();
+  dtFreeCrowd(crowd_);
+  CreateCrowd(capacity, crowdRadius_);
+  for (auto& [a, p] : members) a->Place(p, false);
+}
+
+int NavigationSystem::JoinCrowd(NavMeshAgent* /*agent*/, Vec3 position, const void* params) {
+  if (!crowd_) return -1;
+  const auto* p = static_cast<const dtCrowdAgentParams*>(params);
+  int index = crowd_->addAgent(&position.x, p);
+  if (index < 0 && crowd_->getAgentCount() < (1 << 16)) {
+    RebuildCrowd(crowdCapacity_ * 2);
+    index = crowd_->addAgent(&position.x, p);
+  }
+  return index;
+}
+
+int NavigationSystem::FilterFor(int areaMask) {
+  for (std::size_t i = 0; i < filterMasks_.size(); ++i)
+    if (filterMasks_[i] == areaMask) return static_cast<int>(i);
+  if (filterMasks_.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+    Debug::LogWarning("Too many different NavMeshAgent area masks; " + std::to_string(areaMask) +
+                      " walks all areas");
+    return 0;
+  }
+  filterMasks_.push_back(areaMask);
+  const int index = static_cast<int>(filterMasks_.size() - 1);
+  if (crowd_)
+    crowd_->getEditableFilter(index)->setIncludeFlags(
+        static_cast<unsigned short>(areaMask & 0xffff));
+  return index;
+}
+
+bool NavigationSystem::FindNearest(Vec3 position, Vec3 halfExtents, int filterIndex,
+                                   std::uint32_t& ref, Vec3& nearest) {
+  if (!data_) return false;
+  NearestCache& c = nearestCache_;
+  if (c.valid && c.data == data_.get() && c.revision == data_->revision() &&
+      c.filter == filterIndex && c.position == position && c.halfExtents == halfExtents) {
+    ref = c.ref;
+    nearest = c.nearest;
+    return ref != 0;
+  }
+  dtQueryFilter all;
+  const dtQueryFilter* filter = crowd_ ? crowd_->getFilter(filterIndex) : nullptr;
+  if (!filter) {
+    all.setIncludeFlags(static_cast<unsigned short>(
+        filterIndex >= 0 && filterIndex < static_cast<int>(filterMasks_.size())
+            ? filterMasks_[filterIndex] & 0xffff
+            : 0xffff));
+    filter = &all;
+  }
+  dtPolyRef found = 0;
+  float point[3] = {position.x, position.y, position.z};
+  const dtStatus status =
+      data_->query()->findNearestPoly(&position.x, &halfExtents.x, filter, &found, point);
+  if (dtStatusFailed(status)) found = 0;
+  c = {true,        position,          halfExtents, Vec3(point[0], point[1], point[2]),
+       filterIndex, data_->revision(), data_.get(), found};
+  ref = found;
+  nearest = c.nearest;
+  return found != 0;
+}
+
+void NavigationSystem::AddAgent(NavMeshAgent* agent) {
+  if (agent->registryIndex_ >= 0) return;
+  agent->registryIndex_ = static_cast<int>(agents_.size());
+  agents_.push_back(agent);
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent* agent) {
+  const int i = agent->registryIndex_;
+  if (i < 0 || i >= static_cast<int>(agents_.size()) || agents_[i] != agent) return;
+  agents_[i] = agents_.back();
+  agents_[i]->registryIndex_ = i;
+  agents_.pop_back();
+  agent->registryIndex_ = -1;
+}
+
+void NavigationSystem::AddObstacle(NavMeshObstacle* obstacle) {
+  if (obstacle->registryIndex_ >= 0) return;
+  obstacle->registryIndex_ = static_cast<int>(obstacles_.size());
+  obstacles_.push_back(obstacle);
+}
+
+void NavigationSystem::RemoveObstacle(NavMeshObstacle* obstacle) {
+  const int i = obstacle->registryIndex_;
+  if (i < 0 || i >= static_cast<int>(obstacles_.size()) || obstacles_[i] != obstacle) return;
+  if (data_) obstacle->Uncarve(*data_);
+  obstacles_[i] = obstacles_.back();
+  obstacles_[i]->registryIndex_ = i;
+  obstacles_.pop_back();
+  obstacle->registryIndex_ = -1;
+}
+
+void NavigationSystem::SyncObstacles() {
+  if (!data_) return;
+  for (NavMeshObstacle* o : obstacles_) o->Carve(*data_);
+  if (!data_->UpdateObstacles(kMaxTileRebuildsPerFrame) && !obstacleWarned_) {
+    Debug::LogWarning(
+        "NavMesh obstacles changed more tiles than one frame rebuilds; the rest follows next "
+        "frame");
+    obstacleWarned_ = true;
+  }
+}
+
+void NavigationSystem::Step(float deltaTime) {
+  if (!data_ || !crowd_) return;
+  SyncObstacles();
+  // Joining or leaving agents may reorder the list; walk a copy.
+  const std::vector<NavMeshAgent*> agents = agents_;
+  for (NavMeshAgent* a : agents)
+    if (a->registryIndex_ >= 0) a->BeforeCrowdStep();
+  if (deltaTime > 0) crowd_->update(deltaTime, nullptr);
+  for (NavMeshAgent* a : agents)
+    if (a->registryIndex_ >= 0) a->AfterCrowdStep(deltaTime);
+}
+
+}  // namespace Engine
