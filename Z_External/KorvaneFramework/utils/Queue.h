@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Z_External/KorvaneFramework/utils/UtilsLog.h"
+#include "Z_External/KorvaneFramework/core/Log.h"
 
 namespace Korvane::Utils {
 
@@ -57,7 +57,7 @@ class Queue {
   // elements that fit, leaving the rest of the array as it was.
   void CopyToArray(std::vector<T>& array) const {
     if (array.size() != queue.size())
-      detail::Report(detail::ReportType::eError, "Queue", "Unable to copy the queue to the array");
+      Log::LogMsg(Log::eError, "Queue", "Unable to copy the queue to the array");
     const std::size_t n = std::min(array.size(), queue.size());
     for (std::size_t i = 0; i < n; ++i) array[i] = queue[i];
   }
@@ -86,14 +86,13 @@ class Queue {
     return kNone;
   }
   void ReportEmpty(const char* operation) const {
-    detail::Report(detail::ReportType::eError, "Queue",
-                   std::string(operation) + " called on an empty queue");
+    Log::LogMsg(Log::eError, "Queue", std::string(operation) + " called on an empty queue");
   }
   void ReportIndexError(const char* operation, int index) const {
-    detail::Report(detail::ReportType::eError, "Queue",
-                   std::string(operation) + ": index " + std::to_string(index) +
-                       " is out of range, the queue holds " + std::to_string(CurrentSize()) +
-                       " elements");
+    Log::LogMsg(Log::eError, "Queue",
+                std::string(operation) + ": index " + std::to_string(index) +
+                    " is out of range, the queue holds " + std::to_string(CurrentSize()) +
+                    " elements");
   }
 
   std::vector<T> queue;
@@ -110,9 +109,9 @@ class Queue {
     if (!infiniteSize) queue.reserve(static_cast<std::size_t>(size));
   }
   static void ReportBadSize(int size) {
-    detail::Report(detail::ReportType::eError, "Queue",
-                   "Invalid size " + std::to_string(size) +
-                       ": a bounded queue holds at least 1 element (-1 for unbounded); using 1");
+    Log::LogMsg(Log::eError, "Queue",
+                "Invalid size " + std::to_string(size) +
+                    ": a bounded queue holds at least 1 element (-1 for unbounded); using 1");
   }
 
   int capacity = 0;
