@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/TypeRegistry.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Limb {
+  Rigidbody* upper;
+  Rigidbody* lower;
+};
+
+// Two capsules end to end along -y, the lower one jointed to the upper one at
+// their meeting point.
+Limb MakeLimb(bool upperKinematic) {
+  auto* upper = SceneObject::Create("Upper");
+  upper->transform()->SetPosition(Vec3(0, 10, 0));
+  auto* cu = upper->AddComponent<CapsuleCollider>();
+  cu->radius = 0.2f;
+  cu->height = 1.0f;
+  auto* ru = upper->AddComponent<Rigidbody>();
+  ru->isKinematic = upperKinematic;
+  auto* lower = SceneObject::Create("Lower");
+  lower->transform()->SetPosition(Vec3(0, 9, 0));
+  auto* cl = lower->AddComponent<CapsuleCollider>();
+  cl->radius = 0.2f;
+  cl->height = 1.0f;
+  auto* rl = lower->AddComponent<Rigidbody>();
+  auto* joint = lower->AddComponent<CharacterJoint>();
+  joint->connectedBody = ru;
+  joint->anchor = Vec3(0, 0.5f, 0);
+  joint->axis = Vec3(0, 1, 0);
+  joint->swingAxis = Vec3(1, 0, 0);
+  return {ru, rl};
+}
+
+TEST(CharacterJoint, HoldsAFallingLimbToItsAnchor) {
+  Runtime rt;
+  Limb limb = MakeLimb(true);
+  limb.lower->AddForce(Vec3(3, 0, 0), ForceMode::Impulse);  // swing it about
+  float worst = 0;
+  for (int i = 0; i < 150; ++i) {
+    rt.Frame(0.02f);
+    const Vec3 anchorOnLower = limb.lower->transform()->TransformPoint(Vec3(0, 0.5f, 0));
+    worst = std::max(worst, glm::distance(anchorOnLower, Vec3(0, 9.5f, 0)));
+  }
+  EXPECT_LT(worst, 0.1f);
+  EXPECT_LT(limb.lower->transform()->position().y, 9.6f) << "it hangs below the anchor";
+}
+
+TEST(CharacterJoint, BothDynamicFallTogether) {
+  Runtime rt;
+  Limb limb = MakeLimb(false);
+  for (int i = 0; i < 50; ++i) rt.Frame(0.02f);
+  EXPECT_LT(limb.upper->transform()->position().y, 6.0f);
+  const float d =
+      glm::distance(limb.upper->transform()->position(), limb.lower->transform()->position());
+  EXPECT_NEAR(d, 1.0f, 0.1f);
+}
+
+TEST(CharacterJoint, WithoutBodyLogsOnce) {
+  Runtime rt;
+  LogCapture cap;
+  auto* o = SceneObject::Create("Loose");
+  o->AddComponent<CharacterJoint>();
+  rt.Frames(5);
+  EXPECT_EQ(cap.Count(LogType::Error), 1u);
+  EXPECT_TRUE(cap.Contains(LogType::Error, "CharacterJoint needs a Rigidbody"));
+}
+
+TEST(CharacterJoint, RegistersEverySetting) {
+  const TypeInfo* info = TypeRegistry::Find("CharacterJoint");
+  ASSERT_NE(info, nullptr);
+  for (const char* field : {"connectedBody", "anchor", "axis", "swingAxis", "lowTwistLimit",
+                            "highTwistLimit", "swing1Limit", "swing2Limit", "enableProjection"})
+    EXPECT_NE(info->FindField(field), nullptr) << field;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
+
+using namespace Engine;
+
+namespace {
+
+const std::string kFixtures = BODYGUARD_TEST_FIXTURES "/fixtures/";
+
+TEST(PhysicsSettings, LoadsLayerNamesMatrixAndGravity) {
+  Runtime rt;
+  ASSERT_TRUE(Physics::LoadSettings(kFixtures + "physics.json"));
+  EXPECT_EQ(LayerMask::NameToLayer("Fans"), 8);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 10));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 8));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 3));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+  EXPECT_EQ(Physics::gravity, Vec3(0, -20, 0));
+  LayerMask::ResetNames();
+}
+
+TEST(PhysicsSettings, BadEntriesAreReportedAndSkipped) {
+  Runtime rt;
+  LogCapture cap;
+  EXPECT_FALSE(Physics::LoadSettings(kFixtures + "broken.json"));
+  EXPECT_TRUE(cap.Contains(LogType::Error, "bad layer entry '40'"));
+  EXPECT_TRUE(cap.Contains(LogType::Error, "bad ignored pair"));
+  EXPECT_TRUE(cap.Contains(LogType::Error, "gravity expects three numbers"));
+  EXPECT_EQ(Physics::gravity, Vec3(0, -9.81f, 0));
+  EXPECT_FALSE(Physics::LoadSettings(kFixtures + "missing.json"));
+}
+
+TEST(PhysicsSettings, EachRuntimeStartsFromDefaults) {
+  {
+    Runtime rt;
+    Physics::IgnoreLayerCollision(1, 2);
+    Physics::queriesHitTriggers = false;
+    Physics::gravity = Vec3(0);
+  }
+  Runtime rt;
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2));
+  EXPECT_TRUE(Physics::queriesHitTriggers);
+  EXPECT_EQ(Physics::gravity, Vec3(0, -9.81f, 0));
+}
+
+}  // namespace
