@@ -1,0 +1,51 @@
+// The navigation mesh's cost of the bodyguard's two arms moving, turning and
+// stretching every frame on the carpet, with no agents: re-carving only.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/navigation/RawDetourCrowdHarness.h"
+
+namespace {
+
+void BM_ObstacleMove(benchmark::State& state) {
+  Engine::Debug::SetQuiet(true);
+  Engine::RuntimeOptions options;
+  options.loadBuildList = false;
+  Engine::Runtime rt(options);
+  auto* carpet = Engine::SceneObject::Create("Carpet");
+  carpet->transform()->SetPosition({0, 0, 60});
+  auto* source = carpet->AddComponent<Engine::NavMeshSource>();
+  source->center = {0, -0.1f, 0};
+  source->size = {12, 0.2f, 120};
+  auto* surface = Engine::SceneObject::Create("Surface")->AddComponent<Engine::NavMeshSurface>();
+  surface->buildOnStart = false;
+  surface->BuildNavMesh();
+  Engine::NavMeshObstacle* arms[2];
+  for (auto*& arm : arms)
+    arm = Engine::SceneObject::Create("Arm")->AddComponent<Engine::NavMeshObstacle>();
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int k = 0; k < 2; ++k) {
+      const auto pose = Engine::RawDetourCrowdHarness::ArmAt(frame, k);
+      arms[k]->transform()->SetPositionAndRotation(pose.center,
+                                                   Engine::Mathf::Euler(0, pose.yawDegrees, 0));
+      arms[k]->size = pose.size;
+    }
+    Engine::NavigationSystem::Get()->Step(Engine::RawDetourCrowdHarness::kFrameTime);
+  }
+}
+
+BENCHMARK(BM_ObstacleMove)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
