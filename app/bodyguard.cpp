@@ -9,8 +9,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
+
+namespace {
+bool WriteScreenshot(const std::string& path) {
+  std::string why;
+  if (!Engine::GraphicsDevice::WriteScreenshot(path, why)) {
+    std::fprintf(stderr, "bodyguard: cannot write the screenshot '%s': %s\n", path.c_str(),
+                 why.c_str());
+    return false;
+  }
+  std::printf("bodyguard: screenshot written to %s\n", path.c_str());
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,9 +50,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Headless runs touch GL only to take a screenshot.
+  const bool shoot = !cl.screenshot.empty();
+  if (headless && shoot) {
+    std::string why;
+    if (!Engine::GraphicsDevice::OpenOffscreen(why)) {
+      std::fprintf(stderr, "bodyguard: %s\n", why.c_str());
+      return 1;
+    }
+  }
+
   Engine::RuntimeOptions options;
   options.headless = headless;
-  options.render = !headless;
+  options.render = !headless || shoot;
   options.frameTime = cl.dt;
   options.seed = cl.seed;
   options.width = headless ? (cl.width ? cl.width : 1080) : Engine::Screen::width();
@@ -67,12 +91,14 @@ int main(int argc, char** argv) {
     if (window) {
       if (!window->Pump()) break;
       runtime.Frame(window->Pace());
+      if (shoot && frames >= 0 && frame + 1 == frames && !WriteScreenshot(cl.screenshot)) return 1;
       window->Present();
     } else {
       runtime.Frame();
     }
     ++frame;
   }
+  if (headless && shoot && !WriteScreenshot(cl.screenshot)) return 1;
   if (headless) std::printf("bodyguard: ran %ld frames of '%s'\n", frame, scene.c_str());
   return Engine::Application::exitCode();
 }

@@ -69,6 +69,9 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return "--scene needs a scene name or path";
       o.scene = v;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return "--screenshot needs a file path for the PNG";
+      o.screenshot = v;
     } else {
       return "unknown option '" + a + "' (see --help)";
     }
@@ -89,7 +92,9 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/bodyguard)\n"
          "  --fresh             start on an empty preference store\n"
          "  --scene NAME        load this scene (name or asset path) instead of the main scene\n"
-         "  --assets DIR        read assets from DIR\n";
+         "  --assets DIR        read assets from DIR\n"
+         "  --screenshot PATH   render the last frame (offscreen when headless) and write it as "
+         "PNG\n";
 }
 
 }  // namespace Engine

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string assetsDir;
   bool fresh = false;
   std::string scene;
+  std::string screenshot;  // write the last frame here as PNG
 
   // Fills `out`, or returns the message for the first bad argument.
   static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);

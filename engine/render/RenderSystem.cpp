@@ -1,17 +1,316 @@
 #include "engine/render/RenderSystem.h"
 
-#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <tuple>
 
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_easy_font.h>
+#pragma GCC diagnostic pop
 
 namespace Engine {
 namespace {
 const SystemRegistrar registrar{1000, [] { return std::make_unique<RenderSystem>(); }};
+
+const std::shared_ptr<Material>& ParticleMaterial() {
+  static const std::shared_ptr<Material> m = Material::Create("Particles/Standard Unlit");
+  return m;
+}
+const std::shared_ptr<Material>& ShadowMaterial() {
+  static const std::shared_ptr<Material> m = Material::Create("Unlit/Transparent");
+  return m;
+}
+const std::shared_ptr<Material>& FallbackMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = Material::Create("Standard");
+    mat->name = "Default-Material";
+    return mat;
+  }();
+  return m;
 }
 
-void RenderSystem::Render() { World::Get().RunOnGUI(); }
+using BatchKey = std::tuple<const Mesh*, const Material*, const Texture2D*, bool, bool>;
 
-void RenderSystem::EndOfFrame() { Draw2D::Clear(); }
+struct Batcher {
+  std::map<BatchKey, std::size_t> index;
+  std::vector<DrawBatch> batches;
+  DrawBatch& For(const Mesh* mesh, const Material* mat, const Texture2D* tex, bool cull,
+                 bool blob) {
+    const BatchKey key{mesh, mat, tex, cull, blob};
+    auto it = index.find(key);
+    if (it != index.end()) return batches[it->second];
+    index[key] = batches.size();
+    DrawBatch& b = batches.emplace_back();
+    b.mesh = mesh;
+    b.material = mat;
+    b.texture = tex;
+    b.cull = cull;
+    b.blobShadow = blob;
+    b.queue = blob ? 2450 : mat->queue();
+    b.transparent = !blob && mat->transparent();
+    return b;
+  }
+};
+
+bool Culled(const Camera& cam, const SceneObject* o) {
+  return (cam.cullingMask & (1 << (o->layer & 31))) == 0;
+}
+}  // namespace
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::AfterUpdate(float dt) {
+  const std::vector<ParticleSystem*> systems = ParticleSystem::All();
+  for (ParticleSystem* p : systems)
+    if (p->isActiveAndEnabled()) p->Simulate(dt);
+}
+
+CameraPass RenderSystem::BuildPass(const Camera& cam) {
+  CameraPass pass;
+  const Mat4 view = cam.worldToCameraMatrix();
+  pass.viewProj = cam.projectionMatrix() * view;
+  pass.cameraPosition = cam.transform()->position();
+  pass.pixelRect = cam.pixelRect();
+  pass.targetWidth = cam.targetTexture ? cam.targetTexture->width() : Screen::width();
+  pass.targetHeight = cam.targetTexture ? cam.targetTexture->height() : Screen::height();
+  pass.clearColor =
+      cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox;
+  pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+  pass.background = cam.backgroundColor;
+  if (cam.clearFlags == CameraClearFlags::Skybox) pass.background = Color(0.45f, 0.55f, 0.7f, 1);
+  pass.ambient = RenderSettings::ambientLight;
+
+  // Directional lights first, then the nearest point and spot lights.
+  std::vector<Light*> lights = Light::ActiveLights();
+  std::stable_sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) {
+    const bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
+    if (da != db) return da;
+    return glm::length(a->transform()->position() - pass.cameraPosition) <
+           glm::length(b->transform()->position() - pass.cameraPosition);
+  });
+  for (Light* l : lights) {
+    if (pass.lights.size() >= 16) break;
+    if (Culled(cam, l->sceneObject())) continue;
+    CameraLight cl;
+    cl.type = static_cast<int>(l->type);
+    cl.position = l->transform()->position();
+    cl.direction = l->transform()->forward();
+    cl.color =
+        Color(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+    cl.range = std::max(l->range, 1e-3f);
+    const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+    cl.cosOuter = std::cos(half);
+    cl.cosInner = std::cos(half * 0.8f);
+    pass.lights.push_back(cl);
+  }
+
+  Batcher batcher;
+  const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
+  // Blob shadows: one soft disc on the ground per shadow-casting hierarchy.
+  std::map<const Transform*, Bounds> shadowRoots;
+  for (Renderer* r : Renderer::All()) {
+    if (!r->isActiveAndEnabled() || Culled(cam, r->sceneObject())) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      const Mesh* mesh = mr->DrawnMesh();
+      if (!mesh) continue;
+      const Mat4& model = r->transform()->localToWorldMatrix();
+      const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+      if (r->sharedMaterials.empty()) {
+        batcher.For(mesh, FallbackMaterial().get(), nullptr, !mirrored, false)
+            .instances.push_back({model});
+      }
+      for (const auto& m : r->sharedMaterials)
+        batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, !mirrored, false)
+            .instances.push_back({model});
+    } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      if (!sk->sharedMesh) continue;
+      auto& posed = skinned_[sk->GetInstanceID()];
+      if (!posed) posed = std::make_shared<Mesh>();
+      sk->Skin(posed->vertices, posed->normals);
+      posed->uv = sk->sharedMesh->uv;
+      posed->colors = sk->sharedMesh->colors;
+      if (posed->triangles.size() != sk->sharedMesh->triangles.size())
+        posed->triangles = sk->sharedMesh->triangles;
+      posed->MarkModified();
+      if (r->sharedMaterials.empty())
+        batcher.For(posed.get(), FallbackMaterial().get(), nullptr, true, false)
+            .instances.push_back({Mat4(1)});
+      for (const auto& m : r->sharedMaterials)
+        batcher.For(posed.get(), m ? m.get() : FallbackMaterial().get(), nullptr, true, false)
+            .instances.push_back({Mat4(1)});
+    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+      if (!sr->sprite) continue;
+      const Material* m =
+          r->sharedMaterial() ? r->sharedMaterial().get() : FallbackMaterial().get();
+      const Texture2D* tex = sr->sprite->texture ? sr->sprite->texture.get() : nullptr;
+      const Rect uv = sr->sprite->uv();
+      batcher.For(quad, m, tex, false, false)
+          .instances.push_back({r->transform()->localToWorldMatrix() * sr->QuadMatrix(), sr->color,
+                                Vec4(uv.x, uv.y, uv.width, uv.height)});
+    } else {
+      continue;
+    }
+    if (r->castShadows && RenderSettings::blobShadows) {
+      const Bounds b = r->bounds();
+      if (b.size().y < 0.05f || b.min().y > 4.0f)
+        continue;  // flat ground pieces and high props cast none
+      const Transform* root = r->transform()->root();
+      auto it = shadowRoots.find(root);
+      if (it == shadowRoots.end())
+        shadowRoots.emplace(root, b);
+      else
+        it->second.Encapsulate(b);
+    }
+  }
+  for (const auto& [root, b] : shadowRoots) {
+    const float radius = std::clamp(std::max(b.extents.x, b.extents.z) * 1.3f, 0.1f, 3.0f);
+    const float fade = std::clamp(1.0f - std::max(b.min().y, 0.0f) / 4.0f, 0.0f, 1.0f);
+    const Mat4 m = glm::translate(Mat4(1), Vec3(b.center.x, 0.01f, b.center.z)) *
+                   glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
+                   glm::scale(Mat4(1), Vec3(radius * 2));
+    batcher.For(quad, ShadowMaterial().get(), nullptr, false, true)
+        .instances.push_back({m, Color(0, 0, 0, RenderSettings::shadowStrength * fade)});
+  }
+  // Particles: camera-facing quads.
+  const Quat facing = cam.transform()->rotation();
+  for (ParticleSystem* p : ParticleSystem::All()) {
+    if (!p->isActiveAndEnabled() || p->particles().empty() || Culled(cam, p->sceneObject()))
+      continue;
+    DrawBatch& b = batcher.For(quad, ParticleMaterial().get(), nullptr, false, false);
+    for (const Particle& pt : p->particles()) {
+      const float s = p->CurrentSize(pt);
+      b.instances.push_back({glm::translate(Mat4(1), pt.position) * glm::mat4_cast(facing) *
+                                 glm::scale(Mat4(1), Vec3(s)),
+                             p->CurrentColor(pt)});
+    }
+  }
+
+  for (DrawBatch& b : batcher.batches) {
+    const Vec3 p = Vec3(b.instances.front().model[3]);
+    b.sortDistance = glm::length(p - pass.cameraPosition);
+  }
+  pass.batches = std::move(batcher.batches);
+  std::stable_sort(pass.batches.begin(), pass.batches.end(),
+                   [](const DrawBatch& a, const DrawBatch& b) {
+                     if (a.queue != b.queue) return a.queue < b.queue;
+                     if (a.transparent && b.transparent) return a.sortDistance > b.sortDistance;
+                     return false;
+                   });
+  return pass;
+}
+
+void RenderSystem::QueueOverlay(const RenderStats& s) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "draw calls %d  triangles %d\ninstances %d  lights %d  cameras %d\nfps %.0f",
+                s.drawCalls, s.triangles, s.instances, s.lights, s.cameras,
+                Time::unscaledDeltaTime > 0 ? 1.0 / Time::unscaledDeltaTime : 0.0);
+  static char buffer[99999];
+  const int quads = stb_easy_font_print(0, 0, text, nullptr, buffer, sizeof buffer);
+  const float scale = std::max(2.0f, static_cast<float>(Screen::height()) / 480.0f);
+  const float top = static_cast<float>(Screen::height()) - 10.0f;
+  Draw2D::Quad(Rect{4, top - 40 * scale, 240 * scale, 42 * scale}, Color(0, 0, 0, 0.6f));
+  const float* v = reinterpret_cast<const float*>(buffer);
+  for (int q = 0; q < quads; ++q, v += 16) {
+    // Each quad is four vertices of (x, y, z, colour) with y down.
+    const float x0 = v[0], y0 = v[1], x1 = v[8], y1 = v[9];
+    Draw2D::Quad(Rect{8 + x0 * scale, top - y1 * scale, (x1 - x0) * scale, (y1 - y0) * scale},
+                 Color(1, 1, 0.4f, 1));
+  }
+}
+
+void RenderSystem::Render() {
+  if (Input::GetKeyDown(KeyCode::F3)) showOverlay = !showOverlay;
+  const bool gl = GraphicsDevice::available();
+  RenderStats stats;
+  const int sw = Screen::width(), sh = Screen::height();
+  std::vector<Camera*> cameras = Camera::ActiveCameras();
+  stats.cameras = static_cast<int>(cameras.size());
+  // Targets first so the screen can show what they captured.
+  std::stable_partition(cameras.begin(), cameras.end(),
+                        [](const Camera* c) { return c->targetTexture != nullptr; });
+  bool screenCleared = false;
+  for (Camera* cam : cameras) {
+    CameraPass pass = BuildPass(*cam);
+    stats.lights = std::max(stats.lights, static_cast<int>(pass.lights.size()));
+    for (const DrawBatch& b : pass.batches) {
+      if (b.instances.empty() || !b.mesh) continue;
+      ++stats.drawCalls;
+      stats.instances += static_cast<int>(b.instances.size());
+      stats.triangles += static_cast<int>(b.mesh->triangles.size() / 3 * b.instances.size());
+    }
+    RenderTexture* target = cam->targetTexture.get();
+    if (gl) {
+      GLRenderer& r = GLRenderer::Get();
+      r.BeginTarget(target, pass.targetWidth, pass.targetHeight);
+      if (!target && !screenCleared &&
+          !(pass.pixelRect == Rect{0, 0, static_cast<float>(sw), static_cast<float>(sh)}))
+        r.ClearScreen(Color::Black());
+      r.DrawPass(pass, stats);
+      r.EndTarget(target);
+    } else if (target && pass.clearColor) {
+      target->Fill(pass.background);
+    }
+    if (!target) screenCleared = true;
+  }
+  if (gl && !screenCleared) {
+    GLRenderer::Get().BeginTarget(nullptr, sw, sh);
+    GLRenderer::Get().ClearScreen(Color::Black());
+  }
+
+  World::Get().RunOnGUI();
+  if (showOverlay) QueueOverlay(RenderStats::LastFrame());
+  const auto& items = Draw2D::Items();
+  stats.uiItems = static_cast<int>(items.size());
+  if (gl) {
+    GLRenderer::Get().BeginTarget(nullptr, sw, sh);
+    GLRenderer::Get().DrawItems(items, sw, sh, stats);
+    GraphicsDevice::FrameDrawn(sw, sh);
+    if (Time::frameCount % 120 == 0) GLRenderer::Get().Collect();
+  } else if (!items.empty()) {
+    // Counted as the GL path would draw them: one call per texture/clip run.
+    const Draw2DItem* prev = nullptr;
+    for (const Draw2DItem& it : items) {
+      if (!prev || prev->texture != it.texture || prev->clipped != it.clipped ||
+          !(prev->clip == it.clip))
+        ++stats.drawCalls;
+      stats.triangles += 2;
+      prev = &it;
+    }
+  }
+  RenderStats::Publish(stats);
+}
+
+void RenderSystem::EndOfFrame() {
+  Draw2D::Clear();
+  for (auto it = skinned_.begin(); it != skinned_.end();) {
+    bool alive = false;
+    for (Renderer* r : Renderer::All())
+      if (r->GetInstanceID() == it->first) alive = true;
+    it = alive ? std::next(it) : skinned_.erase(it);
+  }
+}
 
 }  // namespace Engine

@@ -1,15 +1,37 @@
-// The rendering service: draws every camera's view, then the frame's 2D list,
-// and clears that list at the end of every frame, rendered or not.
+// The rendering service: simulates particles after Update, then at render
+// time batches every camera's view into instanced draws (mesh + material),
+// draws them and the frame's 2D list over them, and clears the 2D list at
+// the end of every frame, rendered or not. Without a GL context it still
+// batches, so the frame statistics are there for tests.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "engine/core/System.h"
+#include "engine/render/DrawBatch.h"
+#include "engine/render/RenderStats.h"
 
 namespace Engine {
 
+class Camera;
+class Mesh;
+
 class RenderSystem : public EngineSystem {
  public:
+  RenderSystem();
+  ~RenderSystem() override;
+  void AfterUpdate(float deltaTime) override;
   void Render() override;
   void EndOfFrame() override;
+
+  // The batches one camera would draw this frame (also used by Render).
+  CameraPass BuildPass(const Camera& camera);
+  static inline bool showOverlay = false;
+
+ private:
+  void QueueOverlay(const RenderStats& stats);
+  std::unordered_map<int, std::shared_ptr<Mesh>> skinned_;  // posed copies by renderer id
 };
 
 }  // namespace Engine

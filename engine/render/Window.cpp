@@ -3,19 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace Engine {
 namespace {
 
 KeyCode MapKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_a && k <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12)
@@ -49,9 +52,14 @@ KeyCode MapKey(SDL_Keycode k) {
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) { last_ = SDL_GetPerformanceCounter(); }
+  SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) {
+    last_ = SDL_GetPerformanceCounter();
+    GraphicsDevice::UseWindowContext();
+    SyncSize();
+  }
   ~SdlWindow() override {
-    SDL_DestroyRenderer(renderer_);
+    GraphicsDevice::Release();
+    SDL_GL_DeleteContext(gl_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -64,6 +72,7 @@ class SdlWindow final : public Window {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (e.key.repeat) break;
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
           if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -71,12 +80,15 @@ class SdlWindow final : public Window {
           Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectMouseMove(Flip(e.motion.x, e.motion.y));
+          if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Input::InjectMouseMove(Flip(e.motion.x, e.motion.y));
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID)
-            Input::InjectMouseButton(e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2,
+            Input::InjectMouseButton(e.button.button == SDL_BUTTON_LEFT    ? 0
+                                     : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                           : 2,
                                      e.type == SDL_MOUSEBUTTONDOWN, Flip(e.button.x, e.button.y));
           break;
         case SDL_FINGERDOWN:
@@ -85,8 +97,10 @@ class SdlWindow final : public Window {
           const Vec2 p(e.tfinger.x * static_cast<float>(Screen::width()),
                        (1.0f - e.tfinger.y) * static_cast<float>(Screen::height()));
           const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-          if (e.type == SDL_FINGERDOWN) Input::InjectTouchDown(id, p);
-          else if (e.type == SDL_FINGERMOTION) Input::InjectTouchMove(id, p);
+          if (e.type == SDL_FINGERDOWN)
+            Input::InjectTouchDown(id, p);
+          else if (e.type == SDL_FINGERMOTION)
+            Input::InjectTouchMove(id, p);
           else {
             Input::InjectTouchUp(id, p);
             fingers_.erase(e.tfinger.fingerId);
@@ -95,7 +109,7 @@ class SdlWindow final : public Window {
         }
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: Screen::SetResolution(e.window.data1, e.window.data2); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               Application::NotifyFocus(false);
               Input::InjectReleaseAll();
@@ -113,26 +127,11 @@ class SdlWindow final : public Window {
   }
 
   void Present() override {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_SetRenderDrawColor(renderer_, 24, 26, 32, 255);
-    SDL_RenderClear(renderer_);
-    // Top-down preview: x across, z up the screen, 10 units across the width.
-    const float scale = static_cast<float>(w) / 12.0f;
-    for (SceneObject* o : World::Get().Objects()) {
-      if (!o->activeInHierarchy()) continue;
-      const Vec3 p = o->transform()->position();
-      const Vec3 s = o->transform()->lossyScale();
-      SDL_FRect r;
-      r.w = std::max(4.0f, std::abs(s.x) * scale);
-      r.h = std::max(4.0f, std::abs(s.z) * scale);
-      r.x = static_cast<float>(w) * 0.5f + p.x * scale - r.w * 0.5f;
-      r.y = static_cast<float>(h) * 0.8f - p.z * scale - r.h * 0.5f;
-      const bool flat = s.y < 0.5f;
-      SDL_SetRenderDrawColor(renderer_, flat ? 150 : 230, flat ? 30 : 200, flat ? 40 : 80, 255);
-      SDL_RenderFillRectF(renderer_, &r);
+    if (screenshotRequested_) {
+      screenshotRequested_ = false;
+      TakeScreenshot();
     }
-    SDL_RenderPresent(renderer_);
+    SDL_GL_SwapWindow(window_);
   }
 
   float Pace() override {
@@ -152,8 +151,9 @@ class SdlWindow final : public Window {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     // Window pixels to screen pixels, origin bottom left.
-    return Vec2(static_cast<float>(x) * static_cast<float>(Screen::width()) / static_cast<float>(w),
-                static_cast<float>(h - y) * static_cast<float>(Screen::height()) / static_cast<float>(h));
+    return Vec2(
+        static_cast<float>(x) * static_cast<float>(Screen::width()) / static_cast<float>(w),
+        static_cast<float>(h - y) * static_cast<float>(Screen::height()) / static_cast<float>(h));
   }
   int FingerId(SDL_FingerID id, bool down) {
     auto it = fingers_.find(id);
@@ -169,14 +169,38 @@ class SdlWindow final : public Window {
     return next;
   }
 
+  // Screen pixels follow the drawable (HiDPI windows have more pixels than points).
+  void SyncSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0) Screen::SetResolution(w, h);
+  }
+
+  void TakeScreenshot() {
+    char name[64];
+    std::snprintf(name, sizeof name, "screenshot-%lld.png",
+                  static_cast<long long>(
+                      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())));
+    const auto path = DataFolder::Resolve(name);
+    if (!path) return;
+    std::string error;
+    if (GraphicsDevice::WriteScreenshot(*path, error))
+      std::printf("bodyguard: screenshot written to %s\n", path->c_str());
+    else
+      std::printf("bodyguard: screenshot failed: %s\n", error.c_str());
+    std::fflush(stdout);
+  }
+
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  SDL_GLContext gl_;
+  bool screenshotRequested_ = false;
   Uint64 last_;
   std::map<SDL_FingerID, int> fingers_;
 };
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
+                                     std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
@@ -190,23 +214,33 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_Window* w =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
   if (!w) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-  if (!r) {
-    error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+  SDL_GLContext gl = SDL_GL_CreateContext(w);
+  if (!gl) {
+    error = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() + ")";
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  Screen::SetResolution(width, height);
-  return std::make_unique<SdlWindow>(w, r);
+  SDL_GL_MakeCurrent(w, gl);
+  // Late swaps tear rather than halve the frame rate; plain vsync otherwise.
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  return std::make_unique<SdlWindow>(w, gl);
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
-// The desktop window: SDL events in (as input, pause and quit), frames out.
-// Until the renderer lands it draws a top-down preview of the scene.
+// The desktop window: SDL events in (as input, pause and quit), an OpenGL ES
+// 3.0 context the renderer draws with, frames out. F11 toggles fullscreen,
+// F12 writes a screenshot into the data folder.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@ class Window {
   virtual ~Window() = default;
   // Feeds this frame's platform events to the engine; false once closed.
   virtual bool Pump() = 0;
+  // Shows the frame the renderer drew (and writes a screenshot if F12 asked for one).
   virtual void Present() = 0;
   // Sleeps so frames follow the target frame rate; returns the frame time.
   virtual float Pace() = 0;
