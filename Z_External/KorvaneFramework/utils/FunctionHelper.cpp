@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Z_External/KorvaneFramework/utils/AnimationHelper.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 
 namespace Korvane::Helper {
@@ -39,6 +42,33 @@ Engine::Routine FunctionHelper::FramesRoutine(int frameToWait, DelayedFunction<>
   co_yield GetYieldInstruction(executionQueue);
   if (function) function();
   co_yield nullptr;
+}
+
+namespace {
+// The animator is taken as a weak reference before the routine exists: the
+// routine may start frames later and outlive the animator.
+Engine::Routine AnimationWait(Engine::Ref<Engine::Animator> target, DelayedFunction<> function,
+                              Engine::YieldInstruction phase) {
+  co_yield phase;
+  if (!target) co_return;
+  const AnimationHelper::Clip clip =
+      AnimationHelper::GetCurrentPlayedAnimationClip(target.Get(), 0);
+  bool stillPlaying = true;
+  do {
+    stillPlaying = AnimationHelper::AnimatorIsPlayingAnimation(target.Get(), clip, 0);
+    co_yield phase;
+    if (!target) co_return;
+  } while (stillPlaying);
+  if (function) function();
+  co_yield nullptr;
+}
+}  // namespace
+
+Engine::Routine FunctionHelper::AnimationRoutine(Engine::Animator* animator,
+                                                 DelayedFunction<> function,
+                                                 EExecutionQueue executionQueue) {
+  return AnimationWait(Engine::Ref<Engine::Animator>(animator), std::move(function),
+                       GetYieldInstruction(executionQueue));
 }
 
 Engine::Routine FunctionHelper::YieldLerp(float start, float end, float duration,

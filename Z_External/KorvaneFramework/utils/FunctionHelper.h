@@ -11,6 +11,10 @@
 
 #include "engine/core/Routine.h"
 
+namespace Engine {
+class Animator;
+}
+
 namespace Korvane::Helper {
 
 template <class... Args>
@@ -137,6 +141,51 @@ class FunctionHelper {
                          executionQueue);
   }
 
+  // ---- end of the clip an animator plays on layer 0 ----
+  // Waits until the animator leaves the clip it plays after the first phase: a
+  // clip that loops forever, or a last state that keeps its clip, never calls.
+  // An animator destroyed while waiting ends the routine without the call.
+#define KORVANE_ANIMATION_WAIT_OBSOLETE                                                   \
+  [[deprecated(                                                                           \
+      "Unwanted behavior, This works only if the animator play another animation in the " \
+      "animation graph : Will be replaced soon")]]
+  KORVANE_ANIMATION_WAIT_OBSOLETE static Engine::Routine WaitForAnimationAndExecute(
+      Engine::Animator* animator, DelayedFunction<> function,
+      EExecutionQueue executionQueue = EExecutionQueue::eUpdate) {
+    return AnimationRoutine(animator, std::move(function), executionQueue);
+  }
+  template <class First>
+  KORVANE_ANIMATION_WAIT_OBSOLETE static Engine::Routine WaitForAnimationAndExecute(
+      Engine::Animator* animator, DelayedFunction<std::type_identity_t<First>> function,
+      First inParamFirst, EExecutionQueue executionQueue = EExecutionQueue::eUpdate) {
+    return AnimationRoutine(animator, Bind(std::move(function), std::move(inParamFirst)),
+                            executionQueue);
+  }
+  template <class First, class Second>
+  KORVANE_ANIMATION_WAIT_OBSOLETE static Engine::Routine WaitForAnimationAndExecute(
+      Engine::Animator* animator,
+      DelayedFunction<std::type_identity_t<First>, std::type_identity_t<Second>> function,
+      First inParamFirst, Second inParamSecond,
+      EExecutionQueue executionQueue = EExecutionQueue::eUpdate) {
+    return AnimationRoutine(
+        animator, Bind(std::move(function), std::move(inParamFirst), std::move(inParamSecond)),
+        executionQueue);
+  }
+  template <class First, class Second, class Third>
+  KORVANE_ANIMATION_WAIT_OBSOLETE static Engine::Routine WaitForAnimationAndExecute(
+      Engine::Animator* animator,
+      DelayedFunction<std::type_identity_t<First>, std::type_identity_t<Second>,
+                      std::type_identity_t<Third>>
+          function,
+      First inParamFirst, Second inParamSecond, Third inParamThird,
+      EExecutionQueue executionQueue = EExecutionQueue::eUpdate) {
+    return AnimationRoutine(animator,
+                            Bind(std::move(function), std::move(inParamFirst),
+                                 std::move(inParamSecond), std::move(inParamThird)),
+                            executionQueue);
+  }
+#undef KORVANE_ANIMATION_WAIT_OBSOLETE
+
   // Calls timedFunction every frame with a value from start to end (exactly end
   // last), then endCallback one frame later. The first call happens in the step
   // that starts the routine.
@@ -157,6 +206,8 @@ class FunctionHelper {
                                         EExecutionQueue executionQueue, bool realtime);
   static Engine::Routine FramesRoutine(int frameToWait, DelayedFunction<> function,
                                        EExecutionQueue executionQueue);
+  static Engine::Routine AnimationRoutine(Engine::Animator* animator, DelayedFunction<> function,
+                                          EExecutionQueue executionQueue);
 };
 
 }  // namespace Korvane::Helper
