@@ -1,0 +1,18 @@
+// A push button: a finger that goes down on it and comes up on it presses it.
+#pragma once
+
+#include "engine/ui/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+class Button : public Selectable {
+ public:
+  Event<> onClick;
+
+  void OnPointerClick(PointerEventData& data) override;
+  // Presses the button as a finger would (nothing when not interactable).
+  void Press();
+};
+
+}  // namespace Engine

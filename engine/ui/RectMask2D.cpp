@@ -1,0 +1,9 @@
+#include "engine/ui/RectMask2D.h"
+
+#include "engine/scene/Serialize.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_TYPE(RectMask2D, "RectMask2D") {}
+
+}  // namespace Engine
