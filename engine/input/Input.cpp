@@ -144,6 +144,7 @@ void Input::BeginFrame(float deltaTime) {
     else {
       it->second.previous = it->second.position;
       it->second.changedThisFrame = false;
+      it->second.phase = TouchPhase::Stationary;  // until this frame's events say otherwise
       ++it;
     }
   }

@@ -35,6 +35,15 @@ TEST(Input, TouchPhasesAcrossFrames) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST(Input, AMoveRightAfterTheBeganFrameIsAMove) {
+  Engine::Runtime rt;
+  Input::InjectTouchDown(0, {10, 10});
+  rt.Frame();
+  Input::InjectTouchMove(0, {20, 10});
+  rt.Frame();
+  EXPECT_EQ(PhaseOf(0), TouchPhase::Moved);
+}
+
 TEST(Input, ATapWithinOneFrameStillShowsItsBeganFrame) {
   Engine::Runtime rt;
   Input::InjectTouchDown(3, {5, 5});
