@@ -75,6 +75,8 @@ static dtCrowdAgentParams MakeParams(const NavMeshAgent& a, float maxSpeed, int 
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
   if (!isActiveAndEnabled()) {
+    if (warnedInactive_) return false;
+    warnedInactive_ = true;
     Debug::LogWarning("SetDestination on '" + objectName() +
                           "' ignored: its NavMeshAgent is not active and enabled",
                       sceneObject());
@@ -185,6 +187,7 @@ bool NavMeshAgent::isOnNavMesh() const {
 }
 
 void NavMeshAgent::OnEnable() {
+  warnedInactive_ = false;
   NavigationSystem* sys = NavigationSystem::Get();
   if (!sys) return;
   sys->AddAgent(this);
@@ -379,6 +382,25 @@ float NavMeshAgent::RemainingAlongCorners() const {
   return total;
 }
 
+bool NavMeshAgent::Recover() {
+  // A carved obstacle covered the agent beyond the crowd's own search: put it
+  // on the nearest ground left, so it never stands inside the obstacle.
+  NavigationSystem* sys = NavigationSystem::Get();
+  const dtCrowdAgent* ag = sys->crowd()->getAgent(crowdIndex_);
+  std::uint32_t ref = 0;
+  Vec3 point(0);
+  if (sys->FindNearest(V(ag->npos), PlacementExtents(*this) * 3.0f, filterIndex_, ref, point)) {
+    Teleport(ref, point);
+    return true;
+  }
+  if (!warnedOffMesh_)
+    Debug::LogWarning(
+        "NavMeshAgent on '" + objectName() + "' lost the NavMesh at " + Describe(V(ag->npos)),
+        sceneObject());
+  warnedOffMesh_ = true;
+  return false;
+}
+
 void NavMeshAgent::BeforeCrowdStep() {
   NavigationSystem* sys = NavigationSystem::Get();
   Transform* t = transform();
@@ -408,17 +430,7 @@ void NavMeshAgent::BeforeCrowdStep() {
   ApplyParameters();
   const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
   if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
-    // A rebuilt tile left it with no polygon in reach of the crowd's own search.
-    std::uint32_t ref = 0;
-    Vec3 point(0);
-    if (sys->FindNearest(V(ag->npos), PlacementExtents(*this) * 3.0f, filterIndex_, ref, point)) {
-      Teleport(ref, point);
-    } else if (!warnedOffMesh_) {
-      Debug::LogWarning(
-          "NavMeshAgent on '" + objectName() + "' lost the NavMesh at " + Describe(V(ag->npos)),
-          sceneObject());
-      warnedOffMesh_ = true;
-    }
+    Recover();
     return;
   }
   if (deferredDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
@@ -432,6 +444,7 @@ void NavMeshAgent::AfterCrowdStep(float dt) {
   NavigationSystem* sys = NavigationSystem::Get();
   dtCrowd* crowd = sys->crowd();
   const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
+  if (ag->state == DT_CROWDAGENT_STATE_INVALID) Recover();
   nextPosition_ = V(ag->npos);
   velocity_ = V(ag->vel);
 

@@ -81,6 +81,7 @@ class NavMeshAgent : public Component {
   void ApplyDestination(std::uint32_t ref, Vec3 point);
   void ApplyParameters();
   void Teleport(std::uint32_t ref, Vec3 point);
+  bool Recover();
   float RemainingAlongCorners() const;
 
   int crowdIndex_ = -1;
@@ -94,6 +95,7 @@ class NavMeshAgent : public Component {
   bool stopped_ = false;
   bool warnedOffMesh_ = false;
   bool warnedUnreachable_ = false;
+  bool warnedInactive_ = false;
   Vec3 velocity_{0};
   Vec3 nextPosition_{0};
   std::uint64_t writtenVersion_ = 0;

@@ -176,6 +176,18 @@ TEST_F(AgentTest, UnreachableDestinationWarnsOnceAndKeepsRunning) {
   EXPECT_GT(agent->transform()->position().z, 10) << "it keeps its earlier destination";
 }
 
+TEST_F(AgentTest, SetDestinationOnADisabledAgentIsRefusedWithOneWarning) {
+  BuildCarpet();
+  auto* agent = AddAgent("Sleeper", {0, 0, 5});
+  agent->SetEnabled(false);
+  Engine::LogCapture cap;
+  EXPECT_FALSE(agent->SetDestination({0, 0, 10}));
+  EXPECT_FALSE(agent->SetDestination({0, 0, 11}));
+  EXPECT_EQ(cap.Count(Engine::LogType::Warning), 1u) << cap.Dump();
+  rt->Frames(30);
+  EXPECT_LT(Flat(agent->transform()->position(), {0, 0, 5}), 0.01f);
+}
+
 TEST_F(AgentTest, AgentPlacedOffTheMeshWarnsOnceAndJoinsWhenMovedOntoIt) {
   BuildCarpet();
   Engine::LogCapture cap;

@@ -48,6 +48,40 @@ INSTANTIATE_TEST_SUITE_P(Walls, SweepingWallTest,
                                            SweepCase{"Fast", 0, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct OverCase {
+  const char* name;
+  float thickness;
+  bool drop;  // put down on the agent at once instead of sweeping over it
+};
+
+class WallOverStandingAgentTest : public CarpetFixture,
+                                  public ::testing::WithParamInterface<OverCase> {};
+
+// A wall moved over an agent that stands still puts it out the same frame.
+TEST_P(WallOverStandingAgentTest, AgentIsNeverLeftInside) {
+  const OverCase c = GetParam();
+  BuildCarpet();
+  auto* agent = AddAgent("Idle", {0, 0, 30});
+  auto* wall = AddWall({-8, 1, 30}, {3, 2, c.thickness});
+  rt->Frame();
+  for (int frame = 0; frame < 240; ++frame) {
+    const float x = c.drop ? (frame < 120 ? -8.0f : 0.0f) : -8 + frame * (16.0f / 240);
+    wall->transform()->SetPosition({x, 1, 30});
+    rt->Frame();
+    ASSERT_FALSE(Inside(wall, agent->transform()->position()))
+        << "frame " << frame << " agent at " << agent->transform()->position().x << ", "
+        << agent->transform()->position().z;
+  }
+  EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallOverStandingAgentTest,
+                         ::testing::Values(OverCase{"ThinSweep", 0.5f, false},
+                                           OverCase{"ThickSweep", 3, false},
+                                           OverCase{"ThinDrop", 0.5f, true},
+                                           OverCase{"ThickDrop", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CarpetFixture, WallAcrossTheCarpetIsCutOutAlongItsOwnTurn) {
   BuildCarpet();
   auto* wall = AddWall({0, 1, 30}, {8, 2, 0.4f}, 45);
