@@ -1,0 +1,125 @@
+// Draw-call batching and materials: identical objects share one instanced
+// call, per-renderer material instances split from the shared material.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Shader.h"
+
+namespace {
+using namespace Engine;
+
+class BatchingTest : public ::testing::Test {
+ protected:
+  BatchingTest() : rt_(Options()) {
+    auto* cam = SceneObject::Create("Cam");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 0, -30});
+    cam->AddComponent<Camera>();
+    RenderSettings::blobShadows = false;
+  }
+  ~BatchingTest() override { RenderSettings::Reset(); }
+  static RuntimeOptions Options() {
+    RuntimeOptions o;
+    o.render = true;  // batching and statistics run without a GL context too
+    return o;
+  }
+  MeshRenderer* Cube(const std::shared_ptr<Material>& m, float x) {
+    auto* o = SceneObject::Create("Cube");
+    o->transform()->SetPosition({x, 0, 0});
+    o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(m);
+    return r;
+  }
+  Runtime rt_;
+};
+
+TEST_F(BatchingTest, DrawCallsStayFlatWithTheNumberOfIdenticalCubes) {
+  auto mat = Material::Create("Standard");
+  for (int i = 0; i < 10; ++i) Cube(mat, static_cast<float>(i));
+  rt_.Frame();
+  const RenderStats ten = RenderStats::LastFrame();
+  for (int i = 10; i < 200; ++i) Cube(mat, static_cast<float>(i % 20));
+  rt_.Frame();
+  const RenderStats many = RenderStats::LastFrame();
+  EXPECT_EQ(ten.drawCalls, 1);
+  EXPECT_EQ(many.drawCalls, ten.drawCalls);
+  EXPECT_EQ(many.instances, 200);
+  EXPECT_EQ(many.triangles, 200 * 12);
+}
+
+TEST_F(BatchingTest, EachMaterialOrMeshIsItsOwnCall) {
+  auto red = Material::Create("Standard"), blue = Material::Create("Standard");
+  for (int i = 0; i < 5; ++i) Cube(red, 0);
+  for (int i = 0; i < 5; ++i) Cube(blue, 1);
+  auto* sphere = Cube(red, 2);
+  sphere->GetComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Sphere);
+  Cube(red, 3)->SetEnabled(false);
+  Cube(red, 4)->sceneObject()->SetActive(false);
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 3);
+  EXPECT_EQ(RenderStats::LastFrame().instances, 11);
+}
+
+TEST_F(BatchingTest, MaterialInstanceIsPerRendererAndSharedStaysShared) {
+  auto shared = Material::Create("Standard");
+  shared->SetColor(Color::White());
+  MeshRenderer* a = Cube(shared, 0);
+  MeshRenderer* b = Cube(shared, 1);
+
+  auto inst = a->material();
+  EXPECT_NE(inst, shared);
+  EXPECT_EQ(a->material(), inst) << "the instance is made once";
+  EXPECT_EQ(a->sharedMaterial(), inst);
+  inst->SetColor("_ColorTint", Color::Red());
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  EXPECT_EQ(shared->GetColor("_ColorTint"), Color(1, 1, 1, 0));
+  EXPECT_EQ(b->sharedMaterial()->GetColor("_Color"), Color::White());
+
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2)
+      << "the instance no longer batches with the shared material";
+
+  // Assigning a material makes it the renderer's own: no second copy.
+  auto mine = Material::Create("Unlit/Color");
+  b->SetMaterial(mine);
+  EXPECT_EQ(b->material(), mine);
+}
+
+TEST(MaterialProperties, ValuesGlobalsDefaultsAndShaders) {
+  Shader::ClearGlobals();
+  auto m = Material::Create("Standard");
+  EXPECT_TRUE(m->HasProperty("_Color"));
+  EXPECT_TRUE(m->HasProperty("_ColorTint"));
+  EXPECT_TRUE(m->HasProperty("_ColorApparition"));
+  EXPECT_TRUE(m->HasProperty("_MainTex"));
+  EXPECT_FALSE(m->HasProperty("_Nope"));
+  EXPECT_EQ(m->GetFloat("_ColorApparition"), 1.0f);
+  m->SetFloat("_ColorApparition", 0.25f);
+  EXPECT_EQ(m->GetFloat("_ColorApparition"), 0.25f);
+
+  Shader::SetGlobalColor("ShirtColor", Color::Green());
+  EXPECT_EQ(m->GetColor("ShirtColor"), Color::Green());
+  m->SetColor("ShirtColor", Color::Blue());
+  EXPECT_EQ(m->GetColor("ShirtColor"), Color::Blue()) << "the material's own value wins";
+  Shader::ClearGlobals();
+
+  for (const char* name : {"Standard", "Diffuse", "Transparent/Diffuse", "Unlit/Color",
+                           "Unlit/Texture", "Sprites/Default", "Hidden/Internal-Colored"})
+    EXPECT_NE(Shader::Find(name), nullptr) << name;
+  EXPECT_EQ(Shader::Find("Custom/Missing"), nullptr);
+  EXPECT_TRUE(Material::Create("Transparent/Diffuse")->transparent());
+  LogCapture cap;
+  EXPECT_EQ(Material::Create("Custom/Missing")->shader()->name, "Standard");
+  EXPECT_TRUE(cap.Contains(LogType::Error, "unknown shader"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Offscreen rendering end to end: a red plane under a camera and a 2D quad
+// over it, read back as pixels; and the app's --screenshot option.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+using namespace Engine;
+
+// Stands in for a UI label: queues a white quad from the immediate-mode pass.
+class WhiteLabel : public Component {
+ public:
+  Rect rect{100, 800, 300, 80};
+  void OnGUI() override { Draw2D::Quad(rect, Color::White()); }
+};
+
+class OffscreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!GraphicsDevice::OpenOffscreen(why)) GTEST_SKIP() << "no EGL context: " << why;
+    RuntimeOptions o;
+    o.render = true;
+    o.width = 540;
+    o.height = 960;
+    rt_ = std::make_unique<Runtime>(o);
+  }
+
+  static void BuildRedPlaneScene() {
+    auto* cam = SceneObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});  // looking straight down
+    auto* c = cam->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = Color(0, 0, 0.2f, 1);
+    auto* sun = SceneObject::Create("Sun");
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    auto* plane = SceneObject::Create("Plane");
+    plane->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Plane);
+    auto mat = Material::Create("Standard");
+    mat->SetColor(Color(0.9f, 0.05f, 0.05f, 1));
+    plane->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+  }
+
+  static Color32 Pixel(const std::vector<Color32>& px, int w, int x, int y) {
+    return px[static_cast<std::size_t>(y) * w + x];
+  }
+
+  std::unique_ptr<Runtime> rt_;
+};
+
+TEST_F(OffscreenTest, RedPlaneAndWhiteQuadShowInTheFrame) {
+  BuildRedPlaneScene();
+  SceneObject::Create("Label")->AddComponent<WhiteLabel>();
+  rt_->Frames(3);
+
+  int w = 0, h = 0;
+  const auto& px = GraphicsDevice::LastFrame(w, h);
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(h, 960);
+  ASSERT_EQ(px.size(), 540u * 960u);
+  const Color32 centre = Pixel(px, w, w / 2, h / 2);
+  EXPECT_GT(centre.r, 150) << "centre is not red: " << int(centre.r) << "," << int(centre.g) << ","
+                           << int(centre.b);
+  EXPECT_LT(centre.g, 60);
+  EXPECT_LT(centre.b, 60);
+  const Color32 label = Pixel(px, w, 250, 840);
+  EXPECT_GT(label.r, 240);
+  EXPECT_GT(label.g, 240);
+  EXPECT_GT(label.b, 240);
+  // Outside the plane's 10x10 extent the clear colour shows.
+  const Color32 corner = Pixel(px, w, 2, 2);
+  EXPECT_LT(corner.r, 30);
+  EXPECT_GT(corner.b, 30);
+}
+
+TEST_F(OffscreenTest, ScreenshotFileDecodesToTheFrame) {
+  BuildRedPlaneScene();
+  rt_->Frames(2);
+  const std::string path = std::string(BODYGUARD_TEST_BINARY_DIR) + "/render-shot.png";
+  std::string error;
+  ASSERT_TRUE(GraphicsDevice::WriteScreenshot(path, error)) << error;
+  std::ifstream f(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Texture2D t;
+  ASSERT_TRUE(t.LoadImage(bytes));
+  EXPECT_EQ(t.width(), 540);
+  EXPECT_EQ(t.height(), 960);
+  const Color c = t.GetPixel(270, 480);
+  EXPECT_GT(c.r, 0.6f);
+  EXPECT_LT(c.g, 0.25f);
+}
+
+TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
+  const std::string dir = std::string(BODYGUARD_TEST_BINARY_DIR) + "/app-shot";
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/out.png";
+  std::filesystem::remove(png);
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
+                          " --headless --screenshot " + png + " --frames 10 --data-dir " + dir +
+                          " > " + dir + "/out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir + "/out.txt");
+  const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  if (WEXITSTATUS(rc) == 1 && out.find("offscreen rendering unavailable") != std::string::npos)
+    GTEST_SKIP() << out;
+  ASSERT_EQ(WEXITSTATUS(rc), 0) << out;
+  std::ifstream f(png, std::ios::binary);
+  ASSERT_TRUE(f) << "no PNG written; output:\n" << out;
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Texture2D t;
+  ASSERT_TRUE(t.LoadImage(bytes));
+  EXPECT_EQ(t.width(), 1080);
+  EXPECT_EQ(t.height(), 1920);
+  // The red carpet runs up the middle of the lower half.
+  const Color c = t.GetPixel(540, 300);
+  EXPECT_GT(c.r, 0.5f) << c.r << "," << c.g << "," << c.b;
+  EXPECT_LT(c.g, 0.25f);
+  EXPECT_LT(c.b, 0.25f);
+}
+
+TEST(AppScreenshot, ScreenshotNeedsAPath) {
+  const std::string cmd =
+      std::string(BODYGUARD_APP_PATH) + " --headless --screenshot > /dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+}
+
+}  // namespace
