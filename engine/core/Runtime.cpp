@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/AnalyticsKit.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/scene/Assets.h"
@@ -52,6 +53,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   Random::InitState(static_cast<int>(options_.seed));
   if (!options_.assetsDir.empty()) Assets::SetRoot(options_.assetsDir);
   DataFolder::Reset();
+  AnalyticsKit::Reset();
   if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
   world_ = std::make_unique<World>();
   if (options_.openPreferences) {

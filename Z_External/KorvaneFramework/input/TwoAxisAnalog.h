@@ -1,0 +1,36 @@
+// An invisible two-axis stick driven by finger 0, in normalised screen units
+// ((0, 0) bottom left, (1, 1) top right). The bodyguard steers with it.
+#pragma once
+
+#include "Z_External/KorvaneFramework/input/AnalogDefaultValue.h"
+#include "Z_External/KorvaneFramework/input/AnalogPlacement.h"
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+
+namespace Korvane::Touch::Analog {
+
+class TwoAxisAnalog : public Engine::Component {
+ public:
+  enum EStickShape { eCircle = 0, eRect = 1 };
+
+  Engine::Vec2 minAnalogValue{-1, -1};
+  Engine::Vec2 maxAnalogValue{1, 1};
+  EStickShape stickShape = eRect;
+  Vector2DefaultAnalogValue defaultValue;
+  AnalogPlacement::EAnalogPlacement analogPlacement = AnalogPlacement::eAdaptative;
+  Engine::Vec2 fixedCenterPosition{0.5f, 0.5f};
+  Engine::Vec2 analogSize{0.2f, 0.2f};
+  bool automaticSizeOnYAxis = false;
+
+  Engine::Vec2 currentStickPosition{0, 0};
+  Engine::Vec2 cachedCenter{0, 0};
+  bool isInterracting = false;
+
+  void Awake() override;
+  void Update() override;
+
+  bool IsInterracting() const { return isInterracting; }
+  Engine::Vec2 GetAnalogValue() const;
+};
+
+}  // namespace Korvane::Touch::Analog

@@ -1,0 +1,137 @@
+// The analog sticks' placement, shape, range and default-value rules.
+#include <gtest/gtest.h>
+
+#include "Z_External/KorvaneFramework/input/MobileInput.h"
+#include "Z_External/KorvaneFramework/input/OneAxisAnalog.h"
+#include "Z_External/KorvaneFramework/input/TouchEventsHandler.h"
+#include "Z_External/KorvaneFramework/input/TwoAxisAnalog.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+
+namespace {
+using Korvane::Mobile::Touch::MobileInput;
+using namespace Korvane::Touch::Analog;
+using Engine::Input;
+using Engine::Vec2;
+
+constexpr float kW = 1000, kH = 2000;
+
+class Sticks : public ::testing::Test {
+ protected:
+  Sticks() {
+    MobileInput::ResetForTests();
+    Engine::RuntimeOptions o;
+    o.loadBuildList = false;
+    o.width = static_cast<int>(kW);
+    o.height = static_cast<int>(kH);
+    rt = std::make_unique<Engine::Runtime>(o);
+    Engine::SceneObject::Create("Touch")
+        ->AddComponent<Korvane::Mobile::Touch::TouchEventsHandler>();
+    auto* o2 = Engine::SceneObject::Create("Stick");
+    two = o2->AddComponent<TwoAxisAnalog>();
+    one = o2->AddComponent<OneAxisAnalog>();
+    rt->Frame();
+  }
+  ~Sticks() override {
+    rt.reset();
+    MobileInput::ResetForTests();
+  }
+  // Normalised screen point to pixels.
+  static Vec2 Px(float x, float y) { return {x * kW, y * kH}; }
+  void Down(float x, float y) {
+    Input::InjectTouchDown(0, Px(x, y));
+    rt->Frame();
+  }
+  void Move(float x, float y) {
+    Input::InjectTouchMove(0, Px(x, y));
+    rt->Frame();
+  }
+  void Up() {
+    Input::InjectTouchUp(0, {0, 0});
+    rt->Frame();
+  }
+  std::unique_ptr<Engine::Runtime> rt;
+  TwoAxisAnalog* two = nullptr;
+  OneAxisAnalog* one = nullptr;
+};
+
+void ExpectVec(Vec2 a, Vec2 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+}
+
+TEST_F(Sticks, AdaptiveRectangleFromTouchDownToFullDeflection) {
+  Down(0.3f, 0.4f);
+  EXPECT_TRUE(two->IsInterracting());
+  ExpectVec(two->GetAnalogValue(), {0, 0});
+  Move(0.5f, 0.4f);
+  ExpectVec(two->GetAnalogValue(), {1, 0});
+  Move(0.9f, 0.1f);
+  ExpectVec(two->GetAnalogValue(), {1, -1});
+  Move(0.2f, 0.4f);  // half way to the left edge
+  ExpectVec(two->GetAnalogValue(), {-0.5f, 0});
+}
+
+TEST_F(Sticks, DynamicPlacementDragsTheCentreAlong) {
+  two->analogPlacement = AnalogPlacement::eDynamic;
+  Down(0.3f, 0.5f);
+  Move(0.8f, 0.5f);  // far past the right edge
+  ExpectVec(two->GetAnalogValue(), {1, 0});
+  EXPECT_NEAR(two->cachedCenter.x, 0.6f, 1e-5f);
+  Move(0.7f, 0.5f);  // reversing answers at once
+  EXPECT_NEAR(two->GetAnalogValue().x, 0.5f, 1e-4f);
+}
+
+TEST_F(Sticks, CircleNeverExceedsUnitLength) {
+  two->stickShape = TwoAxisAnalog::eCircle;
+  two->Awake();  // a circle derives its vertical size from the horizontal one
+  Down(0.5f, 0.5f);
+  Move(0.7f, 0.5f + 0.2f * kW / kH);  // the corner of the square around the circle
+  const Vec2 v = two->GetAnalogValue();
+  EXPECT_NEAR(v.x, 0.7071f, 1e-3f);
+  EXPECT_NEAR(v.y, 0.7071f, 1e-3f);
+  EXPECT_TRUE(two->automaticSizeOnYAxis);
+}
+
+TEST_F(Sticks, OnlyFingerZeroSteersAndReleaseGivesTheDefault) {
+  Down(0.5f, 0.5f);
+  Input::InjectTouchDown(1, Px(0.9f, 0.9f));
+  rt->Frame();
+  Up();  // finger 0 lifts, finger 1 stays
+  EXPECT_FALSE(two->IsInterracting());
+  ExpectVec(two->GetAnalogValue(), {0, 0});
+  EXPECT_EQ(one->currentStickPosition, 0.0f);        // the one-axis stick resets
+  EXPECT_NE(two->currentStickPosition, Vec2(0, 0));  // the two-axis stick keeps its last position
+}
+
+TEST(AnalogDefault, RulesTable) {
+  struct Case {
+    EDefaultValueReturn rule;
+    float expected;
+  };
+  const Case cases[] = {
+      {eReturnMin, -2}, {eReturnMax, 4}, {eReturnCenter, 1}, {eReturnSpecific, 7}};
+  for (const Case& c : cases) {
+    FloatDefaultAnalogValue d;
+    d.defaultReturnRule = c.rule;
+    d.defaultValue = 7;
+    EXPECT_EQ(d.GetDefaultValue(-2, 4, 1), c.expected);
+  }
+}
+
+TEST_F(Sticks, OneAxisFixedAndDynamic) {
+  one->analogPlacement = AnalogPlacement::eFixed;
+  Down(0.65f, 0.9f);
+  EXPECT_NEAR(one->GetAnalogValue(), 0.5f, 1e-4f);
+  Up();
+  EXPECT_EQ(one->GetAnalogValue(), 0.0f);
+  one->analogPlacement = AnalogPlacement::eDynamic;
+  one->analogType = OneAxisAnalog::eVertical;
+  Down(0.5f, 0.5f);
+  Move(0.5f, 0.1f);  // 0.4 down with a 0.3 half-extent drags the centre to 0.4
+  EXPECT_NEAR(one->cachedCenter, 0.4f, 1e-5f);
+  EXPECT_NEAR(one->GetAnalogValue(), -1.0f, 1e-4f);
+}
+
+}  // namespace
