@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -148,9 +151,10 @@ struct PhysicsWorld::Impl {
   bool jointsDirty = true;
 
   struct PairRecord {
+    std::uint64_t key;
     Ref<Collider> a, b;
   };
-  std::map<std::uint64_t, PairRecord> triggerPairs;
+  std::vector<PairRecord> triggerPairs;  // sorted by key
   std::unordered_set<std::uint64_t> touchingPairs;
 
   Impl() {
@@ -648,30 +652,147 @@ struct PhysicsWorld::Impl {
     return !s->attached || !s->attached->slot_ || s->attached->detectCollisions;
   }
 
-  struct TriggerScan : btCollisionWorld::ContactResultCallback {
-    Impl* impl;
-    ColliderSlot* trigger;
-    std::map<std::uint64_t, PairRecord>* out;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      return o != trigger->object && SlotOf(o) != nullptr;
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-      if (cp.getDistance() > 0) return 0;
-      const bool firstIsTrigger = w0->getCollisionObject() == trigger->object;
-      const btCollisionObject* o =
-          firstIsTrigger ? w1->getCollisionObject() : w0->getCollisionObject();
-      ColliderSlot* other = impl->Resolve(o, firstIsTrigger ? i1 : i0);
-      if (!other || other == trigger) return 0;
-      if (other->attached && other->attached == trigger->attached) return 0;  // parts of one body
-      if (!CanMove(trigger) && !CanMove(other)) return 0;
-      if (!Physics::LayersCollide(trigger->layer, other->layer)) return 0;
-      if (!impl->BodyDetects(other) || !impl->BodyDetects(trigger)) return 0;
-      (*out)[PairKey(trigger->collider, other->collider)] = PairRecord{trigger->ref, other->ref};
-      return 0;
-    }
+  struct Found {
+    std::uint64_t key;
+    ColliderSlot* a;
+    ColliderSlot* b;
   };
+
+  // Whether the pair may report at all, before looking at the shapes.
+  bool TriggerPairAllowed(const ColliderSlot* trigger, const ColliderSlot* other) const {
+    if (!other || other == trigger) return false;
+    if (other->attached && other->attached == trigger->attached) return false;  // parts of one body
+    if (!CanMove(trigger) && !CanMove(other)) return false;
+    if (!Physics::LayersCollide(trigger->layer, other->layer)) return false;
+    return BodyDetects(other) && BodyDetects(trigger);
+  }
+
+  // The trigger against everything whose box meets its box. Spheres and
+  // capsules are tested as swept points; other pairs go through GJK.
+  void ScanTrigger(ColliderSlot* trigger) {
+    struct Candidates : btBroadphaseAabbCallback {
+      std::vector<const btCollisionObject*>* out;
+      const btCollisionObject* self;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o != self && SlotOf(o)) out->push_back(o);
+        return true;
+      }
+    } cb;
+    candidates.clear();
+    cb.out = &candidates;
+    cb.self = trigger->object;
+    const btBroadphaseProxy* proxy = trigger->object->getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
+    broadphase.aabbTest(mn, mx, cb);
+    const btTransform& xt = trigger->object->getWorldTransform();
+    for (const btCollisionObject* o : candidates) {
+      if (o->getUserIndex() == kColliderObject) {
+        auto* other = static_cast<ColliderSlot*>(SlotOf(o));
+        if (TriggerPairAllowed(trigger, other) &&
+            ShapesOverlap(trigger->shape, xt, other->shape, o->getWorldTransform()))
+          found.push_back({PairKey(trigger->collider, other->collider), trigger, other});
+        continue;
+      }
+      auto* b = static_cast<BodySlot*>(SlotOf(o));
+      for (std::size_t i = 0; i < b->children.size(); ++i) {
+        ColliderSlot* other = b->children[i];
+        if (!TriggerPairAllowed(trigger, other)) continue;
+        const btTransform xo =
+            o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i));
+        btVector3 cmn, cmx;
+        other->shape->getAabb(xo, cmn, cmx);
+        if (cmn.x() > mx.x() || cmx.x() < mn.x() || cmn.y() > mx.y() || cmx.y() < mn.y() ||
+            cmn.z() > mx.z() || cmx.z() < mn.z())
+          continue;
+        if (ShapesOverlap(trigger->shape, xt, other->shape, xo))
+          found.push_back({PairKey(trigger->collider, other->collider), trigger, other});
+      }
+    }
+  }
+
+  struct Segment {
+    btVector3 a, b;
+    float radius;
+  };
+
+  static bool AsSegment(const btCollisionShape* shape, const btTransform& x, Segment& out) {
+    const int type = shape->getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+      out.a = out.b = x.getOrigin();
+      out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+      return true;
+    }
+    if (type == CAPSULE_SHAPE_PROXYTYPE) {
+      const auto* c = static_cast<const btCapsuleShape*>(shape);
+      const btVector3 axis = x.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+      out.a = x.getOrigin() - axis;
+      out.b = x.getOrigin() + axis;
+      out.radius = c->getRadius();
+      return true;
+    }
+    return false;
+  }
+
+  // Squared distance between two segments (closest points of two segments).
+  static float SegmentDistance2(const Segment& s1, const Segment& s2) {
+    const btVector3 d1 = s1.b - s1.a, d2 = s2.b - s2.a, r = s1.a - s2.a;
+    const float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    float s = 0, t = 0;
+    constexpr float eps = 1e-9f;
+    if (a <= eps && e <= eps) return r.dot(r);
+    if (a <= eps) {
+      t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+      const float c = d1.dot(r);
+      if (e <= eps) {
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else {
+        const float b = d1.dot(d2);
+        const float denom = a * e - b * b;
+        s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+        t = (b * s + f) / e;
+        if (t < 0) {
+          t = 0;
+          s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else if (t > 1) {
+          t = 1;
+          s = std::clamp((b - c) / a, 0.0f, 1.0f);
+        }
+      }
+    }
+    const btVector3 p = s1.a + d1 * s - (s2.a + d2 * t);
+    return p.dot(p);
+  }
+
+  static bool ShapesOverlap(const btCollisionShape* a, const btTransform& xa,
+                            const btCollisionShape* b, const btTransform& xb) {
+    Segment sa, sb;
+    if (AsSegment(a, xa, sa) && AsSegment(b, xb, sb)) {
+      const float r = sa.radius + sb.radius;
+      return SegmentDistance2(sa, sb) <= r * r;
+    }
+    struct Result : btDiscreteCollisionDetectorInterface::Result {
+      bool touching = false;
+      void setShapeIdentifiersA(int, int) override {}
+      void setShapeIdentifiersB(int, int) override {}
+      void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= 0) touching = true;
+      }
+    } result;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a),
+                          static_cast<const btConvexShape*>(b), &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = xa;
+    input.m_transformB = xb;
+    gjk.getClosestPoints(input, result, nullptr);
+    return result.touching;
+  }
+
+  std::vector<const btCollisionObject*> candidates;  // reused between triggers
 
   struct Event {
     enum Kind { Enter, Stay, Exit, CollisionEnter } kind;
@@ -679,27 +800,44 @@ struct PhysicsWorld::Impl {
     Collision collision;
   };
 
+  std::vector<Found> found;  // reused between steps
+
   void CollectTriggers(std::vector<Event>& events) {
-    std::map<std::uint64_t, PairRecord> now;
-    for (ColliderSlot* s : colliders) {
-      if (!s->trigger || !s->object) continue;
-      TriggerScan scan;
-      scan.impl = this;
-      scan.trigger = s;
-      scan.out = &now;
-      world.contactTest(s->object, scan);
-    }
-    for (auto& [key, rec] : now) {
-      const bool was = triggerPairs.count(key) != 0;
-      events.push_back({was ? Event::Stay : Event::Enter, rec.a, rec.b, {}});
-      events.push_back({was ? Event::Stay : Event::Enter, rec.b, rec.a, {}});
-    }
-    for (auto& [key, rec] : triggerPairs) {
-      if (now.count(key)) continue;
-      // A side that was destroyed ends the pair without a message.
-      if (!rec.a || !rec.b) continue;
-      events.push_back({Event::Exit, rec.a, rec.b, {}});
-      events.push_back({Event::Exit, rec.b, rec.a, {}});
+    found.clear();
+    for (ColliderSlot* s : colliders)
+      if (s->trigger && s->object) ScanTrigger(s);
+    std::sort(found.begin(), found.end(),
+              [](const Found& x, const Found& y) { return x.key < y.key; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found& x, const Found& y) { return x.key == y.key; }),
+                found.end());
+    // Both lists are sorted by key: walk them together.
+    std::vector<PairRecord> now;
+    now.reserve(found.size());
+    std::size_t i = 0, j = 0;
+    while (i < found.size() || j < triggerPairs.size()) {
+      if (j == triggerPairs.size() || (i < found.size() && found[i].key < triggerPairs[j].key)) {
+        PairRecord rec{found[i].key, found[i].a->ref, found[i].b->ref};
+        events.push_back({Event::Enter, rec.a, rec.b, {}});
+        events.push_back({Event::Enter, rec.b, rec.a, {}});
+        now.push_back(std::move(rec));
+        ++i;
+      } else if (i == found.size() || triggerPairs[j].key < found[i].key) {
+        PairRecord& rec = triggerPairs[j];
+        // A side that was destroyed ends the pair without a message.
+        if (rec.a && rec.b) {
+          events.push_back({Event::Exit, rec.a, rec.b, {}});
+          events.push_back({Event::Exit, rec.b, rec.a, {}});
+        }
+        ++j;
+      } else {
+        PairRecord& rec = triggerPairs[j];
+        events.push_back({Event::Stay, rec.a, rec.b, {}});
+        events.push_back({Event::Stay, rec.b, rec.a, {}});
+        now.push_back(std::move(rec));
+        ++i;
+        ++j;
+      }
     }
     triggerPairs.swap(now);
   }
@@ -717,6 +855,8 @@ struct PhysicsWorld::Impl {
       Vec3 impulseA{0};
     };
     std::map<std::uint64_t, Touch> now;
+    std::unordered_set<std::uint64_t> keys;
+    keys.reserve(touchingPairs.size() + 16);
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -737,6 +877,8 @@ struct PhysicsWorld::Impl {
         ColliderSlot* b = Resolve(o1, p.m_index1);
         if (!a || !b || a == b) continue;
         const std::uint64_t key = PairKey(a->collider, b->collider);
+        keys.insert(key);
+        if (touchingPairs.count(key)) continue;  // still touching: nothing to report
         auto [it, fresh] = now.try_emplace(key, Touch{a, b, {}, Vec3(0)});
         Touch& touch = it->second;
         const bool flip = touch.a != a;
@@ -749,10 +891,7 @@ struct PhysicsWorld::Impl {
         touch.impulseA += normal * p.getAppliedImpulse();
       }
     }
-    std::unordered_set<std::uint64_t> keys;
     for (auto& [key, t] : now) {
-      keys.insert(key);
-      if (touchingPairs.count(key)) continue;
       Event ea{Event::CollisionEnter, t.a->ref, t.b->ref, {}};
       ea.collision.collider = t.b->collider;
       ea.collision.rigidbody = t.b->attached;
@@ -781,13 +920,16 @@ struct PhysicsWorld::Impl {
   static void Deliver(Event& e) {
     Collider* self = e.self.Get();
     if (!self || !e.other) return;
-    std::vector<SceneObject*> targets{self->sceneObject()};
+    SceneObject* targets[2] = {self->sceneObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->sceneObject() != self->sceneObject())
-      targets.push_back(rb->sceneObject());
+      targets[1] = rb->sceneObject();
+    // Receivers are taken up front: a message may add or destroy components.
     std::vector<Ref<Component>> receivers;
+    receivers.reserve(8);
     for (SceneObject* o : targets)
-      for (Component* c : o->GetAllComponents())
-        if (c->ReceivesMessages()) receivers.push_back(Ref<Component>(c));
+      if (o)
+        for (Component* c : o->GetAllComponents())
+          if (c->ReceivesMessages() && World::Runnable(c)) receivers.push_back(Ref<Component>(c));
     for (Ref<Component>& r : receivers) {
       Component* c = r.Get();
       Collider* other = e.other.Get();
@@ -846,17 +988,14 @@ void PhysicsWorld::Remove(Collider* c) {
   if (!s) return;
   c->slot_ = nullptr;
   impl_->DestroyOwnObject(s);
-  if (s->body) s->body->dirty = true;
   auto& list = impl_->colliders;
   list.erase(std::remove(list.begin(), list.end(), s), list.end());
-  for (BodySlot* b : impl_->bodies) {
+  if (BodySlot* b = s->body) {
+    // The compound still points at the shape: it goes before the shape does.
     auto& ch = b->children;
-    if (std::find(ch.begin(), ch.end(), s) != ch.end()) {
-      // The compound still points at the shape: rebuild before it goes.
-      ch.erase(std::remove(ch.begin(), ch.end(), s), ch.end());
-      b->dirty = true;
-      impl_->DestroyBody(b);
-    }
+    ch.erase(std::remove(ch.begin(), ch.end(), s), ch.end());
+    b->dirty = true;
+    impl_->DestroyBody(b);
   }
   delete s->shape;
   delete s;

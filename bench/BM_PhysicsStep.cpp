@@ -1,0 +1,92 @@
+// One fixed physics step with N capsule bodies (fans standing on the carpet,
+// each with a trigger around it), a trigger volume around the star and the
+// bodyguard's two arm boxes moving through the crowd every step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+class Counter : public Engine::Component {
+ public:
+  int stays = 0;
+  void OnTriggerStay(Engine::Collider*) override { ++stays; }
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+  Engine::Debug::SetQuiet(true);
+  Engine::RuntimeOptions options;
+  options.loadBuildList = false;
+  Engine::Runtime rt(options);
+  Engine::Random::InitState(7);
+  const int n = static_cast<int>(state.range(0));
+
+  auto* ground = Engine::SceneObject::Create("Carpet");
+  ground->transform()->SetPosition({0, -0.5f, 60});
+  ground->AddComponent<Engine::BoxCollider>()->size = {12, 1, 120};
+
+  for (int i = 0; i < n; ++i) {
+    auto* fan = Engine::SceneObject::Create("Fan");
+    fan->transform()->SetPosition(
+        {Engine::Random::Range(-5.5f, 5.5f), 0.9f, Engine::Random::Range(1.0f, 119.0f)});
+    auto* capsule = fan->AddComponent<Engine::CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    auto* rb = fan->AddComponent<Engine::Rigidbody>();
+    rb->constraints = Engine::RigidbodyConstraints::FreezeRotation;
+    auto* sense = Engine::SceneObject::Create("Sense");
+    sense->transform()->SetParent(fan->transform(), false);
+    auto* sphere = sense->AddComponent<Engine::SphereCollider>();
+    sphere->radius = 0.6f;
+    sphere->isTrigger = true;
+  }
+
+  auto* star = Engine::SceneObject::Create("Star");
+  star->transform()->SetPosition({0, 1, 10});
+  auto* volume = star->AddComponent<Engine::SphereCollider>();
+  volume->radius = 2.0f;
+  volume->isTrigger = true;
+  star->AddComponent<Engine::Rigidbody>()->isKinematic = true;
+  auto* counter = star->AddComponent<Counter>();
+
+  Engine::SceneObject* arms[2];
+  for (int k = 0; k < 2; ++k) {
+    arms[k] = Engine::SceneObject::Create("Arm");
+    arms[k]->AddComponent<Engine::BoxCollider>()->size = {3, 0.3f, 0.3f};
+    arms[k]->AddComponent<Engine::Rigidbody>()->isKinematic = true;
+  }
+
+  Engine::PhysicsWorld* world = Engine::PhysicsWorld::Current();
+  // Let the crowd settle on the carpet first.
+  for (int i = 0; i < 25; ++i) world->FixedStep(kStep);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    const float z = 10.0f + std::fmod(step * 0.05f, 100.0f);
+    star->transform()->SetPosition({0, 1, z});
+    for (int k = 0; k < 2; ++k)
+      arms[k]->transform()->SetPosition(
+          {k == 0 ? -1.8f : 1.8f, 1.0f, z + 1.0f + 0.3f * std::sin(step * 0.1f)});
+    world->FixedStep(kStep);
+  }
+  state.counters["stays"] = static_cast<double>(counter->stays) / std::max(step, 1);
+}
+
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
