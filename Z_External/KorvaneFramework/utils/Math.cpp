@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
 
 namespace Korvane::Math {
 
@@ -131,6 +132,22 @@ bool MeshColliding(const std::vector<Vec3>& vertices, const Engine::Transform& m
     if (InsideConvex(colliderWorld, colliderTriangles, meshTransform.TransformPoint(v)))
       return true;
   return false;
+}
+
+bool IsPointInside(const Engine::Mesh& aMesh, Vec3 aLocalPoint) {
+  return IsPointInside(aMesh.vertices, aMesh.triangles, aLocalPoint);
+}
+bool IsPointInside(const Engine::Mesh& aMesh, const Engine::Transform& meshTransform,
+                   Vec3 aLocalPoint) {
+  return IsPointInside(aMesh.vertices, aMesh.triangles, meshTransform, aLocalPoint);
+}
+bool MeshColliding(const Engine::Mesh& aMesh, const Engine::Mesh& otherMesh) {
+  return MeshColliding(aMesh.vertices, aMesh.triangles, otherMesh.vertices);
+}
+bool MeshColliding(const Engine::Mesh& aMesh, const Engine::Transform& meshTransform,
+                   const Engine::Mesh& collider, const Engine::Transform& colliderTransform) {
+  return MeshColliding(aMesh.vertices, meshTransform, collider.vertices, collider.triangles,
+                       colliderTransform);
 }
 
 }  // namespace Korvane::Math

@@ -10,8 +10,9 @@
 #include "engine/core/MathTypes.h"
 
 namespace Engine {
+class Mesh;
 class Transform;
-}
+}  // namespace Engine
 
 namespace Korvane::Math {
 
@@ -78,5 +79,13 @@ bool MeshColliding(const std::vector<Vec3>& vertices, const Engine::Transform& m
                    const std::vector<Vec3>& colliderVertices,
                    const std::vector<int>& colliderTriangles,
                    const Engine::Transform& colliderTransform);
+
+// The same tests on engine meshes (their vertices and triangle indices).
+bool IsPointInside(const Engine::Mesh& aMesh, Vec3 aLocalPoint);
+bool IsPointInside(const Engine::Mesh& aMesh, const Engine::Transform& meshTransform,
+                   Vec3 aLocalPoint);
+bool MeshColliding(const Engine::Mesh& aMesh, const Engine::Mesh& otherMesh);
+bool MeshColliding(const Engine::Mesh& aMesh, const Engine::Transform& meshTransform,
+                   const Engine::Mesh& collider, const Engine::Transform& colliderTransform);
 
 }  // namespace Korvane::Math

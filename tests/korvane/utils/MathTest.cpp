@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
 
 namespace M = Korvane::Math;
 using Engine::Vec2;
@@ -147,6 +148,25 @@ TEST(KorvaneMath, MeshTestsInWorldSpace) {
                                *a->transform()));
   EXPECT_FALSE(M::MeshColliding(cube.vertices, *c->transform(), cube.vertices, cube.triangles,
                                 *a->transform()));
+}
+
+TEST(KorvaneMath, EngineMeshesWorkToo) {
+  const auto cube = Engine::Mesh::Primitive(Engine::PrimitiveType::Cube);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_TRUE(M::IsPointInside(*cube, Vec3(0)));
+  EXPECT_FALSE(M::IsPointInside(*cube, Vec3(0, 0.51f, 0)));
+  Engine::Runtime rt;
+  auto* o = Engine::SceneObject::Create("Box");
+  o->transform()->SetPosition(Vec3(0, 5, 0));
+  EXPECT_TRUE(M::IsPointInside(*cube, *o->transform(), Vec3(0, 5.4f, 0)));
+  EXPECT_FALSE(M::IsPointInside(*cube, *o->transform(), Vec3(0)));
+  EXPECT_TRUE(M::MeshColliding(*cube, *cube));
+  auto* near = Engine::SceneObject::Create("Near");
+  near->transform()->SetPosition(Vec3(0.8f, 5, 0));
+  EXPECT_TRUE(M::MeshColliding(*cube, *near->transform(), *cube, *o->transform()));
+  auto* far = Engine::SceneObject::Create("Far");
+  far->transform()->SetPosition(Vec3(5, 5, 0));
+  EXPECT_FALSE(M::MeshColliding(*cube, *far->transform(), *cube, *o->transform()));
 }
 
 }  // namespace
