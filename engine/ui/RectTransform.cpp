@@ -18,10 +18,10 @@ ENGINE_REGISTER_TYPE(RectTransform, "RectTransform") {
       .Field("sizeDelta", &RectTransform::sizeDelta)
       .Property<Vec2>(
           "offsetMin", [](const RectTransform& r) { return r.offsetMin(); },
-          [](RectTransform& r, const Vec2& v) { r.SetOffsetMin(v); })
+          [](RectTransform& r, const Vec2& v) { r.DeferOffsetMin(v); })
       .Property<Vec2>(
           "offsetMax", [](const RectTransform& r) { return r.offsetMax(); },
-          [](RectTransform& r, const Vec2& v) { r.SetOffsetMax(v); });
+          [](RectTransform& r, const Vec2& v) { r.DeferOffsetMax(v); });
 }
 
 SceneObject* RectTransform::CreateObject(const std::string& name, Transform* parent) {
@@ -51,7 +51,41 @@ Rect RectTransform::ParentRect() const {
   return Rect{};
 }
 
+void RectTransform::DeferOffsetMin(Vec2 value) {
+  pendingMin_ = value;
+  hasPendingMin_ = true;
+}
+
+void RectTransform::DeferOffsetMax(Vec2 value) {
+  pendingMax_ = value;
+  hasPendingMax_ = true;
+}
+
+void RectTransform::ApplyPendingOffsets() const {
+  if (!hasPendingMin_ && !hasPendingMax_) return;
+  auto* self = const_cast<RectTransform*>(this);
+  if (hasPendingMin_) {
+    hasPendingMin_ = false;
+    self->SetOffsetMin(pendingMin_);
+  }
+  if (hasPendingMax_) {
+    hasPendingMax_ = false;
+    self->SetOffsetMax(pendingMax_);
+  }
+}
+
+Vec2 RectTransform::offsetMin() const {
+  ApplyPendingOffsets();
+  return anchoredPosition - sizeDelta * pivot;
+}
+
+Vec2 RectTransform::offsetMax() const {
+  ApplyPendingOffsets();
+  return anchoredPosition + sizeDelta * (Vec2(1) - pivot);
+}
+
 Rect RectTransform::rect() const {
+  ApplyPendingOffsets();
   Vec2 size;
   if (const Canvas* c = RootCanvasOn(this))
     size = c->CanvasSize();
@@ -66,12 +100,14 @@ Vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 void RectTransform::SetOffsetMin(Vec2 value) {
+  hasPendingMin_ = false;
   const Vec2 offset = value - offsetMin();
   sizeDelta -= offset;
   anchoredPosition += offset * (Vec2(1) - pivot);
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
+  hasPendingMax_ = false;
   const Vec2 offset = value - offsetMax();
   sizeDelta += offset;
   anchoredPosition += offset * pivot;
@@ -142,6 +178,7 @@ void RectTransform::SyncLocalPosition() const {
     c->DrivePose(*self);
     return;
   }
+  ApplyPendingOffsets();
   if (!dynamic_cast<const RectTransform*>(parent())) return;
   const Rect parentRect = ParentRect();
   const Vec3 local = localPosition();

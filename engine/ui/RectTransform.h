@@ -35,10 +35,14 @@ class RectTransform : public Transform {
 
   // The rectangle in local space (relative to the pivot).
   Rect rect() const;
-  Vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-  Vec2 offsetMax() const { return anchoredPosition + sizeDelta * (Vec2(1) - pivot); }
+  Vec2 offsetMin() const;
+  Vec2 offsetMax() const;
   void SetOffsetMin(Vec2 value);
   void SetOffsetMax(Vec2 value);
+  // Offsets that take effect at the next read, once every other setting
+  // (the pivot above all) is in; scene files set them this way.
+  void DeferOffsetMin(Vec2 value);
+  void DeferOffsetMax(Vec2 value);
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
@@ -66,12 +70,16 @@ class RectTransform : public Transform {
   Rect ParentRect() const;
   Vec2 AnchorReference(const Rect& parentRect) const;
   void SyncLocalPosition() const;
+  // Offsets read from a file wait until the other settings (the pivot) are in.
+  void ApplyPendingOffsets() const;
 
   // What the last layout wrote, to tell a moved transform (which then
   // decides the anchored position) from a moved anchor.
   mutable Vec2 lastLocal_{0};
   mutable Vec2 lastAnchored_{0};
   mutable bool laidOut_ = false;
+  mutable bool hasPendingMin_ = false, hasPendingMax_ = false;
+  mutable Vec2 pendingMin_{0}, pendingMax_{0};
 };
 
 }  // namespace Engine

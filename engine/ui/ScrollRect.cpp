@@ -140,7 +140,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   RectTransform* v = View();
   RectTransform* c = content.Get();
   if (!v || !c || !isActiveAndEnabled()) return;
-  pointerStartLocal_ = v->ScreenPointToLocal(data.position);
+  // From where the finger went down, so the drag threshold does not eat movement.
+  pointerStartLocal_ = v->ScreenPointToLocal(data.pressPosition);
   contentStartPosition_ = c->anchoredPosition;
   dragging_ = true;
 }
