@@ -12,6 +12,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
@@ -21,9 +24,10 @@ using Engine::HumanBodyBones;
 
 namespace {
 
-Engine::SceneObject* MakeHumanoid(const std::string& controller) {
+Engine::SceneObject* MakeHumanoid(const std::string& controller,
+                                  const std::string& file = "templates/Humanoid.json") {
   std::vector<std::string> errors;
-  Engine::SceneObject* source = Engine::SceneFile::LoadTemplate("templates/Humanoid.json", errors);
+  Engine::SceneObject* source = Engine::SceneFile::LoadTemplate(file, errors);
   EXPECT_NE(source, nullptr) << (errors.empty() ? "" : errors.front());
   if (!source) return nullptr;
   Engine::SceneObject* o = Engine::Instantiate(source);
@@ -82,6 +86,90 @@ TEST(HumanoidTemplate, HasHumanProportionsFacingForward) {
   EXPECT_GT(x(HumanBodyBones::RightHand), 0);
   EXPECT_GT(a->GetBoneTransform(HumanBodyBones::LeftToes)->position().z,
             a->GetBoneTransform(HumanBodyBones::LeftFoot)->position().z);
+}
+
+class HumanoidTemplates : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HumanoidTemplates, LoadCleanlyWithASkinnedBodyOnTheBones) {
+  Engine::Runtime rt;
+  Engine::LogCapture cap;
+  Engine::SceneObject* o = MakeHumanoid("animation/Fan.controller.json", GetParam());
+  ASSERT_NE(o, nullptr);
+  auto* skin = o->GetComponentInChildren<Engine::SkinnedMeshRenderer>();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_NE(skin->sharedMesh, nullptr);
+  std::string error;
+  EXPECT_TRUE(skin->sharedMesh->Validate(error)) << error;
+  Animator* a = o->GetComponent<Animator>();
+  for (const auto& bone : skin->bones) {
+    ASSERT_NE(bone.Get(), nullptr);
+    EXPECT_TRUE(bone->IsChildOf(a->GetBoneTransform(HumanBodyBones::Hips)));
+  }
+  for (int index : skin->sharedMesh->boneIndex) {
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, static_cast<int>(skin->bones.size()));
+  }
+  EXPECT_EQ(skin->rootBone.Get(), a->GetBoneTransform(HumanBodyBones::Hips));
+  rt.Frames(10);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+  // The body follows the pose: the skinned head sits at the head bone.
+  std::vector<Engine::Vec3> positions, normals;
+  skin->Skin(positions, normals);
+  float top = 0;
+  for (const auto& p : positions) top = std::max(top, p.y);
+  EXPECT_NEAR(top, 1.85f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HumanoidTemplates,
+                         ::testing::Values("templates/Humanoid.json",
+                                           "templates/HumanoidCrowd.json"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(n.find('/') + 1, n.find('.') - n.find('/') - 1);
+                         });
+
+TEST(HumanoidTemplate, RagdollBodiesAreKinematicAndJointedToTheirParents) {
+  Engine::Runtime rt;
+  Engine::SceneObject* o = MakeHumanoid("");
+  ASSERT_NE(o, nullptr);
+  const auto bodies = o->GetComponentsInChildren<Engine::Rigidbody>();
+  std::vector<std::string> names;
+  for (auto* b : bodies) {
+    names.push_back(b->sceneObject()->name);
+    EXPECT_TRUE(b->isKinematic) << names.back();
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Hips", "LeftUpperLeg", "LeftLowerLeg", "RightUpperLeg",
+                                      "RightLowerLeg", "Spine", "Head", "LeftUpperArm",
+                                      "LeftLowerArm", "RightUpperArm", "RightLowerArm"}));
+  const auto joints = o->GetComponentsInChildren<Engine::CharacterJoint>();
+  EXPECT_EQ(joints.size(), bodies.size() - 1);
+  for (auto* j : joints) {
+    ASSERT_NE(j->connectedBody.Get(), nullptr) << j->sceneObject()->name;
+    EXPECT_TRUE(j->transform()->IsChildOf(j->connectedBody->transform()));
+  }
+}
+
+TEST(HumanoidTemplate, GoneLimpTheRagdollHoldsTogether) {
+  Engine::Runtime rt;
+  Engine::SceneObject* o = MakeHumanoid("");
+  ASSERT_NE(o, nullptr);
+  o->GetComponent<Animator>()->SetEnabled(false);
+  rt.Frame();
+  const auto joints = o->GetComponentsInChildren<Engine::CharacterJoint>();
+  std::vector<float> rest;
+  for (auto* j : joints)
+    rest.push_back(Engine::Mathf::Distance(j->transform()->position(),
+                                           j->connectedBody->transform()->position()));
+  for (auto* b : o->GetComponentsInChildren<Engine::Rigidbody>()) b->isKinematic = false;
+  rt.Frames(90);
+  for (std::size_t i = 0; i < joints.size(); ++i) {
+    const float d = Engine::Mathf::Distance(joints[i]->transform()->position(),
+                                            joints[i]->connectedBody->transform()->position());
+    EXPECT_NEAR(d, rest[i], 0.05f) << joints[i]->sceneObject()->name;
+  }
+  EXPECT_LT(o->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::Head)->position().y, 1.5f)
+      << "the body falls";
 }
 
 TEST(HumanoidTemplate, ExplicitMapWinsOverNames) {
