@@ -29,7 +29,9 @@ void StateMachine::Update() {
 }
 
 const std::type_info* StateMachine::GetCurrentStateType() const {
-  return currentState ? &typeid(*currentState) : nullptr;
+  if (!currentState) return nullptr;
+  const State& state = *currentState;
+  return &typeid(state);
 }
 
 void StateMachine::SetCurrentStateSuspended(bool suspended) {
