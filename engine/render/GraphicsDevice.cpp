@@ -166,4 +166,8 @@ bool GraphicsDevice::WriteScreenshot(const std::string& path, std::string& error
 
 const std::string& GraphicsDevice::rendererName() { return gRendererName; }
 
+void GraphicsDevice::Finish() {
+  if (gBackend != Backend::None) glFinish();
+}
+
 }  // namespace Engine

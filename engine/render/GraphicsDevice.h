@@ -32,6 +32,8 @@ class GraphicsDevice {
   // Called by the renderer when a screen frame is complete.
   static void FrameDrawn(int width, int height);
   static const std::string& rendererName();
+  // Waits until the GPU has finished the queued work (for timing).
+  static void Finish();
 };
 
 }  // namespace Engine

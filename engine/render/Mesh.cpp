@@ -105,35 +105,37 @@ std::shared_ptr<Mesh> Build(PrimitiveType type) {
       break;
     case PrimitiveType::Sphere:
       m->name = "Sphere";
-      Lathe(*m, 16, 24, [](float t, float& r, float& y, Vec2& n) {
+      Lathe(*m, 12, 18, [](float t, float& r, float& y, Vec2& n) {
         const float a = -kPi / 2 + kPi * t;
         r = 0.5f * std::cos(a);
         y = 0.5f * std::sin(a);
         n = {std::cos(a), std::sin(a)};
       });
       break;
-    case PrimitiveType::Capsule:
+    case PrimitiveType::Capsule: {
       m->name = "Capsule";
-      Lathe(*m, 18, 24, [](float t, float& r, float& y, Vec2& n) {
-        // Rings 0..8 the lower cap, 9..17 the upper cap, the straight part between.
-        const int ring = static_cast<int>(std::lround(t * 18));
-        const bool upper = ring >= 9;
-        const float a = upper ? kPi / 2 * static_cast<float>(ring - 9) / 9
-                              : -kPi / 2 + kPi / 2 * static_cast<float>(ring) / 8;
+      // Rings 0..h make the lower cap, h+1..2h+1 the upper one; the straight part lies between.
+      constexpr int h = 5;
+      Lathe(*m, 2 * h + 1, 18, [](float t, float& r, float& y, Vec2& n) {
+        const int ring = static_cast<int>(std::lround(t * (2 * h + 1)));
+        const bool upper = ring > h;
+        const float a = upper ? kPi / 2 * static_cast<float>(ring - h - 1) / h
+                              : -kPi / 2 + kPi / 2 * static_cast<float>(ring) / h;
         r = 0.5f * std::cos(a);
         y = 0.5f * std::sin(a) + (upper ? 0.5f : -0.5f);
         n = {std::cos(a), std::sin(a)};
       });
       break;
+    }
     case PrimitiveType::Cylinder:
       m->name = "Cylinder";
-      Lathe(*m, 1, 24, [](float t, float& r, float& y, Vec2& n) {
+      Lathe(*m, 1, 18, [](float t, float& r, float& y, Vec2& n) {
         r = 0.5f;
         y = -1 + 2 * t;
         n = {1, 0};
       });
-      Disc(*m, 1, 0.5f, 24, 1);
-      Disc(*m, -1, 0.5f, 24, -1);
+      Disc(*m, 1, 0.5f, 18, 1);
+      Disc(*m, -1, 0.5f, 18, -1);
       break;
   }
   m->RecalculateBounds();

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -33,8 +34,27 @@ namespace Engine {
 namespace {
 const SystemRegistrar registrar{1000, [] { return std::make_unique<RenderSystem>(); }};
 
+// Untextured particles draw as soft round dots rather than squares.
 const std::shared_ptr<Material>& ParticleMaterial() {
-  static const std::shared_ptr<Material> m = Material::Create("Particles/Standard Unlit");
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = Material::Create("Particles/Standard Unlit");
+    constexpr int n = 32;
+    auto dot = Texture2D::Create(n, n);
+    std::vector<Color32> px(n * n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                    dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const float a = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);
+        px[static_cast<std::size_t>(y) * n + x] =
+            Color32{255, 255, 255, static_cast<std::uint8_t>(a * 255)};
+      }
+    dot->SetPixels32(px);
+    dot->name = "Default-Particle";
+    mat->SetMainTexture(dot);
+    return mat;
+  }();
   return m;
 }
 const std::shared_ptr<Material>& ShadowMaterial() {
@@ -129,7 +149,7 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
   Batcher batcher;
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
   // Blob shadows: one soft disc on the ground per shadow-casting hierarchy.
-  std::map<const Transform*, Bounds> shadowRoots;
+  std::unordered_map<const Transform*, Bounds> shadowRoots;
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled() || Culled(cam, r->sceneObject())) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
