@@ -76,6 +76,13 @@ void BM_CrowdStep(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.fans.back()->transform()->position());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  const Engine::Vec3 star = RawDetourCrowdHarness::StarAt(scene.frame);
+  double gap = 0;
+  for (Engine::NavMeshAgent* fan : scene.fans) {
+    const Engine::Vec3 p = fan->transform()->position();
+    gap += glm::length(Engine::Vec2(p.x - star.x, p.z - star.z));
+  }
+  state.counters["meanGap"] = gap / static_cast<double>(scene.fans.size());
 }
 
 BENCHMARK(BM_CrowdStep)

@@ -16,6 +16,12 @@ void BM_RawDetourCrowd(benchmark::State& state) {
     benchmark::DoNotOptimize(harness.positions().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // How close the fans got: both benchmarks should show the same chase.
+  const Engine::Vec3 star = Engine::RawDetourCrowdHarness::StarAt(harness.frame());
+  double gap = 0;
+  for (const Engine::Vec3& p : harness.positions())
+    gap += glm::length(Engine::Vec2(p.x - star.x, p.z - star.z));
+  state.counters["meanGap"] = gap / static_cast<double>(harness.positions().size());
 }
 
 BENCHMARK(BM_RawDetourCrowd)

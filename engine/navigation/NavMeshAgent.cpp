@@ -401,6 +401,60 @@ bool NavMeshAgent::Recover() {
   return false;
 }
 
+void NavMeshAgent::RepairPath() {
+  // Re-carving a tile renews every polygon in it, which voids each path
+  // through it. Left to the crowd, every such agent queues for a full replan,
+  // and with arms re-carved each frame next to where all fans head, the
+  // queue never drains. Most paths only need their voided part walked again.
+  NavigationSystem* sys = NavigationSystem::Get();
+  dtCrowd* crowd = sys->crowd();
+  dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID &&
+      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE &&
+      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+    return;
+  dtNavMeshQuery* query = sys->navMesh()->query();
+  const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
+  dtPathCorridor& corridor = ag->corridor;
+  const bool targetValid = query->isValidPolyRef(ag->targetRef, filter);
+  if (targetValid && corridor.isValid(corridor.getPathCount(), query, filter) &&
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+    return;
+  dtPolyRef start = corridor.getFirstPoly();
+  Vec3 startPos = V(ag->npos);
+  if (!query->isValidPolyRef(start, filter)) {
+    std::uint32_t ref = 0;
+    if (!sys->FindNearest(startPos, V(crowd->getQueryHalfExtents()), ag->params.queryFilterType,
+                          ref, startPos))
+      return;  // the crowd finds it lost and Recover takes over
+    start = ref;
+  }
+  Vec3 goal = V(ag->targetPos);
+  std::uint32_t goalRef = ag->targetRef;
+  if (!targetValid &&
+      !sys->FindNearest(goal, DestinationExtents(*this), ag->params.queryFilterType, goalRef, goal))
+    return;
+  corridor.trimInvalidPath(start, F(startPos), query, filter);
+  dtVcopy(ag->npos, F(startPos));
+  ag->boundary.reset();
+  if (!corridor.moveTargetPosition(F(goal), query, filter) ||
+      dtVdist2DSqr(corridor.getTarget(), F(goal)) >= 0.05f * 0.05f) {
+    // Blocked on the way: plan it properly.
+    crowd->requestMoveTarget(crowdIndex_, goalRef, F(goal));
+    return;
+  }
+  dtVcopy(ag->targetPos, corridor.getTarget());
+  ag->targetRef = corridor.getLastPoly();
+  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  ag->targetReplan = false;
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+  if (!deferredDestination_) {
+    destination_ = V(ag->targetPos);
+    destinationRef_ = ag->targetRef;
+  }
+}
+
 void NavMeshAgent::BeforeCrowdStep() {
   NavigationSystem* sys = NavigationSystem::Get();
   Transform* t = transform();
@@ -432,6 +486,10 @@ void NavMeshAgent::BeforeCrowdStep() {
   if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
     Recover();
     return;
+  }
+  if (seenRevision_ != sys->navMesh()->revision()) {
+    seenRevision_ = sys->navMesh()->revision();
+    if (hasDestination_ && !arrived_) RepairPath();
   }
   if (deferredDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
     arrived_ = false;

@@ -82,6 +82,7 @@ class NavMeshAgent : public Component {
   void ApplyParameters();
   void Teleport(std::uint32_t ref, Vec3 point);
   bool Recover();
+  void RepairPath();
   float RemainingAlongCorners() const;
 
   int crowdIndex_ = -1;
@@ -101,6 +102,7 @@ class NavMeshAgent : public Component {
   std::uint64_t writtenVersion_ = 0;
   const void* placedOn_ = nullptr;  // mesh the last placement attempt was made on
   std::uint64_t placeTriedVersion_ = 0;
+  std::uint64_t seenRevision_ = 0;
 
   // What the crowd was last given, to notice changed settings.
   struct Applied {

@@ -126,7 +126,56 @@ void RawDetourCrowdHarness::Step() {
                                      glm::radians(pose.yawDegrees));
     arm.carved = pose;
   }
+  const std::uint64_t revision = m.data->revision();
   m.data->UpdateObstacles(64);
+  if (m.data->revision() != revision) {
+    // Re-walk the part of each path that the re-carved tiles voided, as the
+    // agent component does, so the crowd's replan queue does not starve.
+    const float* placement = crowd->getQueryHalfExtents();
+    for (int i = 0; i < crowd->getAgentCount(); ++i) {
+      dtCrowdAgent* ag = crowd->getEditableAgent(i);
+      if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+      if (ag->targetState != DT_CROWDAGENT_TARGET_VALID &&
+          ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE &&
+          ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+        continue;
+      dtPathCorridor& corridor = ag->corridor;
+      const bool targetValid = query->isValidPolyRef(ag->targetRef, filter);
+      if (targetValid && corridor.isValid(corridor.getPathCount(), query, filter) &&
+          ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+        continue;
+      dtPolyRef start = corridor.getFirstPoly();
+      float startPos[3];
+      dtVcopy(startPos, ag->npos);
+      if (!query->isValidPolyRef(start, filter)) {
+        start = 0;
+        query->findNearestPoly(ag->npos, placement, filter, &start, startPos);
+        if (!start) continue;
+      }
+      float goal[3];
+      dtVcopy(goal, ag->targetPos);
+      dtPolyRef goalRef = ag->targetRef;
+      if (!targetValid) {
+        const float ext[3] = {2, 4, 2};
+        goalRef = 0;
+        query->findNearestPoly(ag->targetPos, ext, filter, &goalRef, goal);
+        if (!goalRef) continue;
+      }
+      corridor.trimInvalidPath(start, startPos, query, filter);
+      dtVcopy(ag->npos, startPos);
+      ag->boundary.reset();
+      if (!corridor.moveTargetPosition(goal, query, filter) ||
+          dtVdist2DSqr(corridor.getTarget(), goal) >= 0.05f * 0.05f) {
+        crowd->requestMoveTarget(i, goalRef, goal);
+        continue;
+      }
+      dtVcopy(ag->targetPos, corridor.getTarget());
+      ag->targetRef = corridor.getLastPoly();
+      ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+      ag->targetReplan = false;
+      ag->targetPathqRef = DT_PATHQ_INVALID;
+    }
+  }
 
   // Everyone chases the star: one lookup, then each path's end is moved
   // along when the star moved little, or planned anew.
