@@ -1,0 +1,70 @@
+// The voices that are playing and the device they go to. With a device the
+// audio thread mixes and advances them; without one (headless, or no device)
+// they advance silently with the frame's unscaled time, so a sound still
+// ends after its length. Every call is thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Engine {
+
+class AudioClip;
+
+class AudioMixer {
+ public:
+  struct VoiceParams {
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool paused = false;
+    bool mute = false;
+  };
+
+  // Opens the platform's audio device unless `silent`; a device that cannot
+  // be opened leaves the mixer silent after one warning.
+  explicit AudioMixer(bool silent);
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  bool hasDevice() const { return device_ != 0; }
+
+  // A new voice at the clip's start; 0 for a null or empty clip.
+  int Play(std::shared_ptr<AudioClip> clip, const VoiceParams& params);
+  void Stop(int voice);
+  void SetParams(int voice, const VoiceParams& params);
+  // Playing or paused, not yet at its end.
+  bool IsActive(int voice) const;
+  double Time(int voice) const;
+  void SetTime(int voice, double seconds);
+
+  // Silent mixers: moves every voice on by `seconds` of real time.
+  void Advance(double seconds);
+  // Interleaved stereo floats at `rate`; what the device callback runs.
+  void Mix(float* out, int frames, int rate);
+
+  static inline float masterVolume = 1;
+  static inline bool masterPause = false;
+
+ private:
+  struct Voice {
+    int id = 0;
+    std::shared_ptr<AudioClip> clip;
+    double position = 0;  // in clip frames
+    VoiceParams params;
+  };
+  Voice* Find(int id);
+  const Voice* Find(int id) const;
+  void StepVoice(Voice& v, double frames);
+
+  mutable std::mutex mutex_;
+  std::vector<Voice> voices_;
+  int nextId_ = 1;
+  std::uint32_t device_ = 0;
+  int deviceRate_ = 44100;
+};
+
+}  // namespace Engine
