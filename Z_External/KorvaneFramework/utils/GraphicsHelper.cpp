@@ -82,6 +82,7 @@ std::shared_ptr<Texture2D> GraphicsHelper::GetMipMapTexture(const Texture2D& bas
 
 std::shared_ptr<Texture2D> GraphicsHelper::FetchRenderTargetFast(
     const std::shared_ptr<Engine::RenderTexture>& renderTexture) {
+  if (!renderTexture) return nullptr;
   auto tex = Texture2D::Create(renderTexture->width(), renderTexture->height(),
                                Engine::TextureFormat::ARGB32, false);
   Engine::Graphics::CopyTexture(renderTexture.get(), tex.get());
@@ -100,6 +101,7 @@ std::shared_ptr<Texture2D> GraphicsHelper::FetchRenderTargetFast(
 
 std::shared_ptr<Texture2D> GraphicsHelper::FetchRenderTarget(
     const std::shared_ptr<Engine::RenderTexture>& renderTexture) {
+  if (!renderTexture) return nullptr;
   return FetchRenderTarget(renderTexture,
                            Engine::IntRect{0, 0, renderTexture->width(), renderTexture->height()});
 }
@@ -123,6 +125,7 @@ std::shared_ptr<Texture2D> GraphicsHelper::FetchRenderTarget(
 
 std::shared_ptr<Engine::Sprite> GraphicsHelper::CreateSpriteOnTexture(
     const std::shared_ptr<Texture2D>& texture) {
+  if (!texture) return nullptr;
   return Engine::Sprite::Create(texture,
                                 Engine::Rect{0, 0, static_cast<float>(texture->width()),
                                              static_cast<float>(texture->height())},

@@ -30,8 +30,9 @@ class WeightedRandom {
     if (WeightedItem* w = Find(item)) w->weight = std::max(newWeight, 0);
   }
   int GetWeight(const T& item) const {
-    const WeightedItem* w = const_cast<WeightedRandom*>(this)->Find(item);
-    return w ? w->weight : -1;
+    for (const WeightedItem& w : items)
+      if (w.item == item) return w.weight;
+    return -1;
   }
   // Stores the weight as given, negative values included.
   void SetWeightIndex(int index, int newWeight) {
