@@ -201,7 +201,7 @@ TEST_F(AgentTest, AgentPlacedOffTheMeshWarnsOnceAndJoinsWhenMovedOntoIt) {
   EXPECT_TRUE(agent->isOnNavMesh());
 }
 
-TEST_F(AgentTest, TargetNudgedEveryFrameKeepsTheAgentAtFullSpeed) {
+TEST_F(AgentTest, TargetNudgedEveryFrameKeepsItsPathAndFullSpeed) {
   BuildCarpet();
   auto* agent = AddAgent("Chaser", {0, 0, 2});
   auto* other = AddAgent("Other", {3, 0, 2});
@@ -212,11 +212,44 @@ TEST_F(AgentTest, TargetNudgedEveryFrameKeepsTheAgentAtFullSpeed) {
     star.x = 2 * std::sin(frame * 0.05f);  // and sways
     ASSERT_TRUE(agent->SetDestination(star));
     ASSERT_TRUE(other->SetDestination(star + Vec3(1, 0, 0)));
+    if (frame >= 60) {
+      ASSERT_FALSE(agent->pathPending())
+          << "frame " << frame << ": a nearby target was planned anew";
+      ASSERT_TRUE(agent->hasPath());
+    }
     rt->Frame();
     if (frame >= 60) slowest = std::min(slowest, glm::length(agent->velocity()));
   }
   EXPECT_GT(slowest, 0.8f * agent->speed) << "re-aiming stalls the agent";
   EXPECT_GT(agent->transform()->position().z, 2 + 0.8f * 3.5f * 9);
+  EXPECT_LT(glm::distance(agent->destination(), star), 0.2f);
+  // A target that jumps is planned anew.
+  ASSERT_TRUE(agent->SetDestination(star + Vec3(0, 0, 20)));
+  EXPECT_TRUE(agent->pathPending());
+}
+
+// An arm re-carved every frame next to the fans' target voids every path
+// through its tile each time; the fans keep their paths instead of all
+// queueing to replan (the crowd replans a few per frame).
+TEST_F(AgentTest, PathsSurviveAnObstacleReCarvedEveryFrameNearTheTarget) {
+  BuildCarpet();
+  std::vector<Engine::NavMeshAgent*> fans;
+  for (int i = 0; i < 40; ++i)
+    fans.push_back(AddAgent("Fan", {-4.5f + (i % 10), 0, 2 + (i / 10) * 1.2f}));
+  auto* arm = AddWall({3, 1.3f, 40}, {2.5f, 0.3f, 0.3f});
+  int pendingAfterFrames = 0;
+  for (int frame = 0; frame < 900; ++frame) {
+    arm->transform()->SetPosition({3 + 0.5f * std::sin(frame * 0.3f), 1.3f, 40});
+    for (auto* fan : fans) fan->SetDestination({-2, 0, 44});
+    rt->Frame();
+    if (frame >= 10)
+      for (auto* fan : fans) pendingAfterFrames += fan->pathPending() ? 1 : 0;
+  }
+  EXPECT_LT(pendingAfterFrames, 40) << "fans wait for replans";
+  float nearest = 1e9f;
+  for (auto* fan : fans)
+    nearest = std::min(nearest, Flat(fan->transform()->position(), {-2, 0, 44}));
+  EXPECT_LT(nearest, 1.0f);
 }
 
 TEST_F(AgentTest, CrowdGrowsPastItsFirstCapacity) {
