@@ -75,7 +75,7 @@ struct ColliderSlot : SlotBase {
   bool built = false;
   std::uint64_t version = 0;
   bool moved = false;  // a static collider whose transform was moved since it was built
-  Vec3 shapeScale{1};
+  const Transform* parent = nullptr;  // to notice re-parenting, which can change the body
 };
 
 struct BodySlot : SlotBase {
@@ -457,6 +457,14 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncStructure() {
+    for (ColliderSlot* s : colliders) {
+      const Transform* p = s->collider->transform()->parent();
+      if (p != s->parent) {
+        s->parent = p;
+        attachDirty = true;
+        bodiesOrderDirty = true;
+      }
+    }
     if (attachDirty) {
       attachDirty = false;
       for (ColliderSlot* s : colliders) {
@@ -600,6 +608,7 @@ struct PhysicsWorld::Impl {
       if (rb->isKinematic) {
         rb->velocity_ = FromBt(body->getLinearVelocity());
         rb->angularVelocity_ = FromBt(body->getAngularVelocity());
+        b->preStepVelocity = rb->velocity_;
         continue;
       }
       btVector3 av = body->getAngularVelocity();

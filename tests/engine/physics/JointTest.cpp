@@ -84,3 +84,30 @@ TEST(CharacterJoint, RegistersEverySetting) {
 }
 
 }  // namespace
+
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneFile.h"
+
+namespace {
+
+TEST(CharacterJoint, LoadsFromATemplateAndEachCopyHoldsItsOwnLimb) {
+  Engine::Runtime rt;
+  std::vector<std::string> errors;
+  SceneObject* tpl =
+      SceneFile::LoadTemplate(BODYGUARD_TEST_FIXTURES "/fixtures/templates/Limb.json", errors);
+  ASSERT_NE(tpl, nullptr) << (errors.empty() ? "" : errors.front());
+  SceneObject* a = Instantiate(tpl, Vec3(0, 10, 0), Quat(1, 0, 0, 0));
+  SceneObject* b = Instantiate(tpl, Vec3(5, 10, 0), Quat(1, 0, 0, 0));
+  auto* jointA = a->transform()->Find("Lower")->sceneObject()->GetComponent<CharacterJoint>();
+  ASSERT_NE(jointA, nullptr);
+  EXPECT_EQ(jointA->connectedBody.Get(), a->GetComponent<Rigidbody>());
+  EXPECT_FLOAT_EQ(jointA->swing1Limit, 30.0f);
+  EXPECT_EQ(a->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeRotation);
+  rt.Frames(60);
+  for (SceneObject* root : {a, b}) {
+    const Vec3 lower = root->transform()->Find("Lower")->position();
+    EXPECT_NEAR(glm::distance(lower, root->transform()->position()), 1.0f, 0.1f) << root->name;
+  }
+}
+
+}  // namespace

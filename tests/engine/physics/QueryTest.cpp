@@ -221,3 +221,26 @@ TEST(Query, SphereCastFindsTheFirstSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Query, ReparentedColliderJoinsTheNewBody) {
+  Runtime rt;
+  auto* carrier = SceneObject::Create("Carrier");
+  auto* rb = carrier->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* crate = PhysicsTest::Box("Crate", Vec3(0, 0, 5), Vec3(1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  crate->transform()->SetParent(carrier->transform());
+  rt.Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.rigidbody, rb);
+  Destroy(rb);
+  rt.Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.rigidbody, nullptr) << "without its body the collider is scenery again";
+}
+
+}  // namespace
