@@ -5,6 +5,7 @@
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "Z_External/KorvaneFramework/core/TypeNames.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
@@ -30,7 +31,8 @@ bool IsScript(const Engine::Component* c) {
 bool IsEnableable(const Engine::Component* c) {
   if (dynamic_cast<const Engine::Collider*>(c) || dynamic_cast<const Engine::Collider2D*>(c))
     return true;
-  if (dynamic_cast<const Engine::Animator*>(c)) return true;
+  if (dynamic_cast<const Engine::Animator*>(c) || dynamic_cast<const Engine::AudioSource*>(c))
+    return true;
   if (dynamic_cast<const Engine::Renderer*>(c)) return true;
   return IsScript(c);
 }

@@ -75,7 +75,8 @@ class SceneObjectHelper {
       bool destroyImmediate = false);
 
   // Enables or disables the first component of the type when it is a
-  // collider, a script, an animator or a renderer; otherwise warns.
+  // collider, a script, an animator, an audio source or a renderer;
+  // otherwise (transforms, rigid bodies, joints, cameras...) warns.
   static void SetComponentEnabled(Engine::SceneObject* obj, const ComponentType& type,
                                   bool enabled);
   // The first component of type T that can be enabled at all; warns when none.

@@ -5,6 +5,7 @@
 
 #include "Z_External/KorvaneFramework/utils/SceneObjectHelper.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -184,6 +185,9 @@ TEST_F(Hierarchy, SetComponentEnabledByKind) {
   auto* box = a->AddComponent<Engine::BoxCollider>();
   auto* renderer = a->AddComponent<Engine::MeshRenderer>();
   auto* animator = a->AddComponent<Engine::Animator>();
+  auto* audio = a->AddComponent<Engine::AudioSource>();
+  SceneObjectHelper::SetComponentEnabled<Engine::AudioSource>(a, false);
+  EXPECT_FALSE(audio->IsEnabled());
   SceneObjectHelper::SetComponentEnabled<Marker>(a, false);
   SceneObjectHelper::SetComponentEnabled(a, ComponentType::Of<Engine::Collider>(), false);
   SceneObjectHelper::SetComponentEnabled<Engine::Renderer>(a, false);
