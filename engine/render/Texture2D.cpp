@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/scene/Assets.h"
 
@@ -148,6 +149,10 @@ bool Texture2D::Reinitialize(int width, int height) {
   pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
   ++version_;
   return true;
+}
+
+bool Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  return Graphics::ReadPixels(this, source, destX, destY);
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/, bool /*makeNoLongerReadable*/) {

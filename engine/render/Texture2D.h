@@ -13,7 +13,15 @@
 
 namespace Engine {
 
-enum class TextureFormat { RGBA32, RGB24, ARGB32, Alpha8 };
+// Values as the platform numbers them; pixels are kept as 8-bit RGBA whatever the format.
+enum class TextureFormat {
+  Alpha8 = 1,
+  RGB24 = 3,
+  RGBA32 = 4,
+  ARGB32 = 5,
+  ETC2_RGB = 45,
+  ETC2_RGBA8 = 47
+};
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 
@@ -61,6 +69,9 @@ class Texture2D : public Object {
   void SetPixels32(const std::vector<Color32>& colors);
   // Resizes and clears to transparent black.
   bool Reinitialize(int width, int height);
+  // Reads a rectangle of RenderTexture::active (or of the last screen frame)
+  // into this texture at (destX, destY); call Apply() afterwards.
+  bool ReadPixels(Rect source, int destX, int destY);
   // Makes the pixel edits visible to the GPU copy.
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 

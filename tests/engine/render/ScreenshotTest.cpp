@@ -131,10 +131,14 @@ TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
   EXPECT_EQ(t.width(), 1080);
   EXPECT_EQ(t.height(), 1920);
   // The red carpet runs up the middle of the lower half.
-  const Color c = t.GetPixel(540, 300);
+  const Color c = t.GetPixel(540, 700);
   EXPECT_GT(c.r, 0.5f) << c.r << "," << c.g << "," << c.b;
   EXPECT_LT(c.g, 0.25f);
   EXPECT_LT(c.b, 0.25f);
+  // The play button sits over the carpet near the bottom.
+  const Color button = t.GetPixel(340, 265);
+  EXPECT_GT(button.g, 0.6f) << button.r << "," << button.g << "," << button.b;
+  EXPECT_GT(button.r, 0.8f);
 }
 
 TEST(AppScreenshot, ScreenshotNeedsAPath) {
