@@ -947,7 +947,13 @@ struct PhysicsWorld::Impl {
         case Event::Enter: c->OnTriggerEnter(other); break;
         case Event::Stay: c->OnTriggerStay(other); break;
         case Event::Exit: c->OnTriggerExit(other); break;
-        case Event::CollisionEnter: c->OnCollisionEnter(e.collision); break;
+        case Event::CollisionEnter:
+          // What was destroyed by an earlier message must not be handed out.
+          e.collision.collider = other;
+          e.collision.rigidbody = other->attachedRigidbody();
+          e.collision.transform = other->transform();
+          c->OnCollisionEnter(e.collision);
+          break;
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Assets.h"
 
 using namespace Engine;
 
@@ -32,6 +33,18 @@ TEST(PhysicsSettings, BadEntriesAreReportedAndSkipped) {
   EXPECT_TRUE(cap.Contains(LogType::Error, "gravity expects three numbers"));
   EXPECT_EQ(Physics::gravity, Vec3(0, -9.81f, 0));
   EXPECT_FALSE(Physics::LoadSettings(kFixtures + "missing.json"));
+}
+
+TEST(PhysicsSettings, ProjectFileIsReadWhenTheRuntimeStarts) {
+  const std::string root = Assets::Root();  // the runtime leaves its asset root set
+  RuntimeOptions options;
+  options.assetsDir = kFixtures;
+  options.loadBuildList = false;
+  Runtime rt(options);
+  EXPECT_EQ(Physics::gravity, Vec3(0, -20, 0));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Fans"), 10));
+  LayerMask::ResetNames();
+  Assets::SetRoot(root);
 }
 
 TEST(PhysicsSettings, EachRuntimeStartsFromDefaults) {
