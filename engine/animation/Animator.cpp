@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Serialize.h"
 
 namespace Engine {
@@ -222,9 +223,21 @@ int Animator::BindingFor(Transform* target, bool relative) {
   return static_cast<int>(bindings_.size() - 1);
 }
 
+void Animator::FixBindPoses() {
+  if (bindPosesFixed_) return;
+  bindPosesFixed_ = true;
+  // Skinned meshes take their bind poses from the bones the first time they
+  // are skinned, which is after this animator has posed them; skinning once
+  // now, while the rig still stands in its rest pose, binds them to that.
+  std::vector<Vec3> positions, normals;
+  for (SkinnedMeshRenderer* skin : GetComponentsInChildren<SkinnedMeshRenderer>(true))
+    if (skin->sharedMesh) skin->Skin(positions, normals);
+}
+
 void Animator::EnsureBindings() {
   if (bound_) return;
   bound_ = true;
+  FixBindPoses();
   bindings_.clear();
   curveBindings_.clear();
   if (!ctrl_ || !transform()) return;

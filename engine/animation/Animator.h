@@ -152,6 +152,7 @@ class Animator final : public Component {
   void ResetPlayback();
   void EnsureHumanMap();
   void EnsureBindings();
+  void FixBindPoses();
   int BindingFor(Transform* target, bool relative);
   int NamedId(const std::string& name);
   int Parameter(int id, AnimatorControllerParameterType type, const char* action);
@@ -181,6 +182,7 @@ class Animator final : public Component {
   bool human_ = false;
   std::array<Ref<Transform>, kHumanBoneCount> bones_;
   bool bound_ = false;
+  bool bindPosesFixed_ = false;
   std::vector<Binding> bindings_;
   std::unordered_map<const AnimationClip*, std::vector<int>> curveBindings_;
   std::unordered_map<int, std::pair<Vec3, Quat>> restPoses_;  // by transform instance id

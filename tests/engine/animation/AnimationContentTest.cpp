@@ -128,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Files, HumanoidTemplates,
                            return n.substr(n.find('/') + 1, n.find('.') - n.find('/') - 1);
                          });
 
+TEST(HumanoidTemplate, BodyIsBoundInTheRestPoseEvenWhenTheFirstFrameRaisesTheArms) {
+  Engine::Runtime rt;
+  Engine::SceneObject* o = MakeHumanoid("animation/Spectator.controller.json");
+  ASSERT_NE(o, nullptr);
+  Animator* a = o->GetComponent<Animator>();
+  a->Play("Cheer");  // arms thrown up from the very first frame
+  rt.Frames(20);
+  auto* skin = o->GetComponentInChildren<Engine::SkinnedMeshRenderer>();
+  Engine::Transform* hand = a->GetBoneTransform(HumanBodyBones::LeftHand);
+  ASSERT_GT(hand->position().y, 1.8f) << "the clip raises the hand";
+  int index = -1;
+  for (std::size_t i = 0; i < skin->bones.size(); ++i)
+    if (skin->bones[i].Get() == hand) index = static_cast<int>(i);
+  ASSERT_GE(index, 0);
+  std::vector<Engine::Vec3> positions, normals;
+  skin->Skin(positions, normals);
+  Engine::Vec3 sum(0);
+  int n = 0;
+  for (std::size_t v = 0; v < positions.size(); ++v)
+    if (skin->sharedMesh->boneIndex[v] == index) {
+      sum += positions[v];
+      ++n;
+    }
+  ASSERT_GT(n, 0);
+  EXPECT_LT(Engine::Mathf::Distance(sum / static_cast<float>(n), hand->position()), 0.12f)
+      << "the hand's box follows the hand bone";
+}
+
 TEST(HumanoidTemplate, RagdollBodiesAreKinematicAndJointedToTheirParents) {
   Engine::Runtime rt;
   Engine::SceneObject* o = MakeHumanoid("");
