@@ -3,6 +3,7 @@
 // Whether anything is printed is read once from "Debug/DebugLogData".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class Log {
   // Links the report to the component's scene object.
   static void LogMsg(EMsgType type, const std::string& tag, const std::string& msg,
                      const Engine::Component* context);
+  static void LogMsg(EMsgType type, const std::string& tag, const std::string& msg,
+                     std::nullptr_t) {
+    LogMsg(type, tag, msg, static_cast<const Engine::SceneObject*>(nullptr));
+  }
 
   static DebugLogData* RetrieveDebugLogData();
 

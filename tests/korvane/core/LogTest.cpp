@@ -129,7 +129,7 @@ TEST(Log, TextSeverityAndContext) {
   run.cap().Clear();
   Log::LogMsg(Log::eError, "A", "e");
   Log::LogMsg(Log::eWarning, "B", "w", star);
-  Log::LogMsg(Log::eMsg, "C", "m");
+  Log::LogMsg(Log::eMsg, "C", "m", nullptr);
   Log::LogMsg(static_cast<Log::EMsgType>(7), "D", "never");
   ASSERT_EQ(run.cap().Entries().size(), 3u);
   const auto& e = run.cap().Entries();
