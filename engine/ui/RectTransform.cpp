@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -155,11 +157,20 @@ Rect RectTransform::screenRect() const {
   return Rect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
 }
 
-Vec2 RectTransform::ScreenPointToLocal(Vec2 screenPoint) const {
+Vec2 RectTransform::WorldToLocal2D(Vec3 world) const {
   UpdateLayoutChain();
-  // UI planes face the screen; a point on the plane z = the element's depth.
-  const Vec3 local = InverseTransformPoint(Vec3(screenPoint, position().z));
-  return Vec2(local);
+  // Only the plane's own axes count: panels scaled flat in z, as transitions
+  // leave them, have no full inverse but still a 2D one.
+  const Mat4& m = localToWorldMatrix();
+  const float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
+  const float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return Vec2(std::numeric_limits<float>::infinity());
+  const Vec2 q = Vec2(world) - Vec2(m[3][0], m[3][1]);
+  return Vec2((d * q.x - b * q.y) / det, (-c * q.x + a * q.y) / det);
+}
+
+Vec2 RectTransform::ScreenPointToLocal(Vec2 screenPoint) const {
+  return WorldToLocal2D(Vec3(screenPoint, 0));
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
@@ -182,8 +193,9 @@ void RectTransform::SyncLocalPosition() const {
   if (!dynamic_cast<const RectTransform*>(parent())) return;
   const Rect parentRect = ParentRect();
   const Vec3 local = localPosition();
-  // Someone moved the transform itself: the anchored position follows it.
-  if (laidOut_ && anchoredPosition == lastAnchored_ && Vec2(local) != lastLocal_)
+  // Someone moved the transform itself (also before the first layout): the
+  // anchored position follows it, unless the anchored position moved too.
+  if ((!laidOut_ || anchoredPosition == lastAnchored_) && Vec2(local) != lastLocal_)
     self->anchoredPosition = Vec2(local) - AnchorReference(parentRect);
   const Vec2 wanted = AnchorReference(parentRect) + anchoredPosition;
   if (Vec2(local) != wanted) self->SetLocalPosition(Vec3(wanted, local.z));

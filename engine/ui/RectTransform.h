@@ -53,8 +53,10 @@ class RectTransform : public Transform {
   Rect screenRect() const;
   // Whether a screen point lies inside the rectangle (rotation and scale included).
   bool ContainsScreenPoint(Vec2 screenPoint) const;
-  // A screen point in this rectangle's local space.
+  // A screen point in this rectangle's local space (infinite when the
+  // element is scaled to nothing).
   Vec2 ScreenPointToLocal(Vec2 screenPoint) const;
+  Vec2 WorldToLocal2D(Vec3 world) const;
 
   // The nearest canvas at or above this element; null when not under one.
   Canvas* canvas() const;

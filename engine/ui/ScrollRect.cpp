@@ -62,7 +62,7 @@ bool ScrollRect::Bounds(Rect& view, Rect& contentBounds) const {
   v->UpdateLayoutChain();
   Vec2 mn(1e30f), mx(-1e30f);
   for (const Vec3& w : corners) {
-    const Vec2 p(v->InverseTransformPoint(w));
+    const Vec2 p = v->WorldToLocal2D(w);
     mn = glm::min(mn, p);
     mx = glm::max(mx, p);
   }

@@ -74,6 +74,9 @@ void Selectable::OnPointerDown(PointerEventData&) {
 void Selectable::OnPointerUp(PointerEventData&) { isPointerDown_ = false; }
 
 void Selectable::UpdateVisuals() {
+  if (!sceneObject()) return;  // made by the registry, not attached yet
+  // A graphic added after the widget still becomes its target.
+  if (!targetGraphic.WasSet()) targetGraphic = GetComponent<Graphic>();
   Graphic* g = targetGraphic.Get();
   if (!g || transition != Transition::ColorTint) return;
   Color c = colors.normalColor;

@@ -52,6 +52,7 @@ void Slider::OnEnable() {
 }
 
 void Slider::UpdateVisuals() {
+  if (!sceneObject()) return;
   Selectable::UpdateVisuals();
   const int axis = Axis();
   const float n = normalizedValue();

@@ -49,6 +49,7 @@ void Toggle::Set(bool value, bool notify) {
 }
 
 void Toggle::UpdateVisuals() {
+  if (!sceneObject()) return;
   Selectable::UpdateVisuals();
   if (Graphic* g = graphic.Get()) g->CrossFadeAlpha(isOn_ ? 1.0f : 0.0f);
 }

@@ -168,3 +168,20 @@ TEST_F(Buttons, ADragTakenByAScrollViewCancelsThePress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Buttons, PanelsScaledFlatInDepthStillTakeTouches) {
+  // Scale transitions write (x, y, 0); only a scale of nothing hides the button.
+  auto* panel = UiTest::MakeRect("Panel", canvas->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  button->transform()->SetParent(panel, true);
+  panel->SetLocalScale({1, 1, 0});
+  UiTest::Tap(rt, inside, inside);
+  EXPECT_EQ(clicks, 1);
+  panel->SetLocalScale({0, 0, 0});
+  EXPECT_TRUE(Engine::EventSystem::current()->RaycastAll(inside).empty());
+  UiTest::Tap(rt, inside, inside);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -125,3 +125,16 @@ TEST(RectTransformMath, MovingTheTransformMovesTheAnchoredPosition) {
 }
 
 }  // namespace
+
+namespace {
+TEST(RectTransformMath, APositionSetBeforeTheFirstLayoutSticks) {
+  Engine::Runtime rt(UiTest::Options());
+  auto* canvas = UiTest::MakeCanvas();
+  rt.Frame();
+  auto* marker = UiTest::MakeRect("Marker", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {20, 20});
+  marker->SetPosition({700, 800, 0});
+  rt.Frame();
+  EXPECT_NEAR(marker->screenRect().center().x, 700, 1e-3f);
+  EXPECT_NEAR(marker->anchoredPosition.y, 800, 1e-3f);
+}
+}  // namespace
