@@ -1,0 +1,37 @@
+#include "Z_External/KorvaneFramework/input/HapticsToggle.h"
+
+#include "Z_External/KorvaneFramework/core/Log.h"
+#include "Z_External/KorvaneFramework/ui/IToggle.h"
+#include "engine/scene/Serialize.h"
+
+namespace Korvane::Haptics::Components {
+using Korvane::Mobile::HapticsManager;
+
+void HapticsToggle::Start() {
+  if (!HapticsManager::IsValid()) return;
+  toggle_ = GetComponent<Korvane::UI::Toggle::IToggle>();
+  if (!toggle_) {
+    Log::LogMsg(Log::eError, "HapticsButton", "There is no button linked to the haptics button",
+                sceneObject());
+    return;
+  }
+  callback_ = Korvane::Callback<bool>::Bind(this, &HapticsToggle::Switched);
+  toggle_->OnSwitch.Add(callback_);
+}
+
+void HapticsToggle::Switched(bool) {
+  if (HapticsManager::IsValid()) HapticsManager::Instance()->Trigger(feedbackType);
+}
+
+void HapticsToggle::OnDestroy() {
+  if (HapticsManager::IsValid() && toggle_ && callback_) toggle_->OnSwitch.Remove(callback_);
+}
+
+ENGINE_REGISTER_TYPE(HapticsToggle, "HapticsToggle") {
+  Engine::RegisterEnumNames<HapticsToggle::EEnableTrigger>(
+      {{"eOn", 0}, {"eOff", 1}, {"eAlways", 2}});
+  t.Field("feedbackType", &HapticsToggle::feedbackType)
+      .Field("triggerOn", &HapticsToggle::triggerOn);
+}
+
+}  // namespace Korvane::Haptics::Components

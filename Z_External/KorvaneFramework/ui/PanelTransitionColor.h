@@ -1,0 +1,34 @@
+// Blends the whole colour of a set of images as the panel opens or closes.
+#pragma once
+
+#include <vector>
+
+#include "Z_External/KorvaneFramework/ui/PanelTransition.h"
+#include "Z_External/KorvaneFramework/ui/TransitionUtils.h"
+
+namespace Engine {
+class Image;
+}
+
+namespace Korvane::UI {
+
+class PanelTransitionColor : public PanelTransition {
+ public:
+  float animationDuration = 1;
+  std::vector<Engine::Ref<Engine::Image>> images;
+  TransitionUtils::ELerpType lerpType = TransitionUtils::eLinear;
+  Engine::Color closedColor = Engine::Color::White();
+  Engine::Color opennedColor = Engine::Color::White();
+
+  float GetDuration(ETransitionType) const override { return animationDuration; }
+  void OnFinished(ETransitionType) override { Write(opennedColor); }
+
+ protected:
+  void OnInitialize(ETransitionType type) override;
+  bool Execute(ETransitionType type, float time) override;
+
+ private:
+  void Write(Engine::Color color);
+};
+
+}  // namespace Korvane::UI
