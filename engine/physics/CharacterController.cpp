@@ -8,6 +8,11 @@
 
 namespace Engine {
 
+namespace {
+// The step being simulated: the fixed one inside fixed updates.
+float FrameTime() { return Time::inFixedTimeStep ? Time::fixedDeltaTime : Time::deltaTime; }
+}  // namespace
+
 Collider::ShapeDesc CharacterController::Describe() const {
   ShapeDesc d;
   d.kind = ShapeKind::Capsule;
@@ -29,13 +34,13 @@ CollisionFlags CharacterController::Move(Vec3 delta) {
   }
   flags_ = flags;
   grounded_ = HasFlag(flags, CollisionFlags::Below);
-  const float dt = Time::deltaTime;
+  const float dt = FrameTime();
   velocity_ = dt > 0 ? (transform()->position() - before) / dt : Vec3(0);
   return flags;
 }
 
 bool CharacterController::SimpleMove(Vec3 speed) {
-  const float dt = Time::deltaTime;
+  const float dt = FrameTime();
   fallSpeed_ = grounded_ ? Physics::gravity.y * dt : fallSpeed_ + Physics::gravity.y * dt;
   Move(Vec3(speed.x * dt, fallSpeed_ * dt, speed.z * dt));
   if (grounded_) fallSpeed_ = 0;

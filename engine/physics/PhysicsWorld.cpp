@@ -1357,12 +1357,16 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vec3 delta) 
     const float step = std::max(0.0f, travel - skin);
     pos += dir * step;
     Vec3 n = glm::normalize(FromBt(sweep.normal));
-    if (n.y >= cosSlope)
+    if (n.y >= cosSlope) {
       flags |= static_cast<int>(CollisionFlags::Below);
-    else if (n.y < -0.7f)
+    } else if (n.y < -0.7f) {
       flags |= static_cast<int>(CollisionFlags::Above);
-    else
+    } else {
       flags |= static_cast<int>(CollisionFlags::Sides);
+      // Too steep to walk: it stops us like a wall instead of lifting us.
+      const Vec3 flat(n.x, 0, n.z);
+      if (n.y > 0 && glm::length(flat) > 1e-4f) n = glm::normalize(flat);
+    }
     remaining -= dir * step;
     const float into = glm::dot(remaining, n);
     if (into < 0) remaining -= n * into;

@@ -72,3 +72,45 @@ TEST_F(Walker, DynamicBodiesBumpIntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RampCase {
+  const char* name;
+  float degrees;
+  bool climbs;
+};
+
+class Ramp : public ::testing::TestWithParam<RampCase> {};
+
+TEST_P(Ramp, WalksUpGentleSlopesAndStopsAtSteepOnes) {
+  Runtime rt;
+  PhysicsTest::Box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+  auto* ramp = PhysicsTest::Box("Ramp", Vec3(0, 0, 6), Vec3(10, 1, 10));
+  ramp->transform()->SetRotation(glm::angleAxis(glm::radians(-GetParam().degrees), Vec3(1, 0, 0)));
+  auto* o = SceneObject::Create("Walker");
+  o->transform()->SetPosition(Vec3(0, 1, 0));
+  auto* cc = o->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 2.0f;
+  for (int i = 0; i < 60; ++i) {
+    cc->Move(Vec3(0, -0.05f, 0.1f));
+    rt.Frame();
+  }
+  // Both ramps leave the ground near z = 5; six units forward the gentle one is about 0.5 high.
+  const Vec3 p = o->transform()->position();
+  if (GetParam().climbs) {
+    EXPECT_GT(p.z, 5.3f);
+    EXPECT_GT(p.y, 1.3f);
+  } else {
+    EXPECT_LT(p.z, 5.4f);
+    EXPECT_LT(p.y, 1.1f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ramp,
+                         ::testing::Values(RampCase{"Gentle", 20, true},
+                                           RampCase{"Steep", 60, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
