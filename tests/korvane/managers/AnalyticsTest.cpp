@@ -118,4 +118,32 @@ TEST_F(Analytics, AnUnwritableKitFileIsReportedOnceAndIgnored) {
   EXPECT_EQ(cap.Count(Engine::LogType::Error), 1u);
 }
 
+class LevelThreeManager : public Korvane::Game::IGameManager {
+ public:
+  int GetLevelNumber() override { return 3; }
+};
+
+TEST_F(Analytics, LostLevelThreeAndANextLevelWithTheGameManager) {
+  auto* gm = Engine::SceneObject::Create("Game");
+  gm->SetActive(false);
+  gm->AddComponent<LevelThreeManager>()->sceneConfiguration = Korvane::Game::IGameManager::eNone;
+  gm->SetActive(true);
+  auto* o = Engine::SceneObject::Create("Analytics");
+  o->SetActive(false);
+  auto* m = o->AddComponent<GameAnalyticsManager>();
+  o->SetActive(true);
+  rt->Frame();
+  GlobalGameEvents::DispatchEvent(Events::Game::StartLevel);
+  GlobalGameEvents::DispatchEvent(Events::Game::LevelLose);
+  GlobalGameEvents::DispatchEvent(Events::Game::GoToNextLevel);
+  (void)m;
+  std::vector<nlohmann::json> finished;
+  for (const auto& l : KitLines())
+    if (l["operation"] == "GameFinished") finished.push_back(l);
+  // One report for the loss and exactly one for the finished level.
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[0]["completed"], false);
+  EXPECT_EQ(finished[1]["completed"], true);
+}
+
 }  // namespace

@@ -73,21 +73,37 @@ TEST_F(DispatcherFixture, ActionsQueuedByActionsRunInTheSamePass) {
   EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner"}));
 }
 
+// Notes its own Update and LateUpdate next to the dispatched actions.
+class PhaseProbe : public Engine::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Update() override { log->push_back("update"); }
+  void LateUpdate() override { log->push_back("late"); }
+};
+
 TEST_F(DispatcherFixture, RunsInTheChosenPhase) {
+  using When = MainThreadDispatcher::EExecutionTime;
   struct PhaseCase {
-    MainThreadDispatcher::EExecutionTime when;
-    bool inFixedStep;
+    When when;
+    std::vector<std::string> order;
   };
-  auto* d = MakeDispatcher();
-  for (PhaseCase c : {PhaseCase{MainThreadDispatcher::EExecutionTime::eUpdate, false},
-                      PhaseCase{MainThreadDispatcher::EExecutionTime::eLateUpdate, false},
-                      PhaseCase{MainThreadDispatcher::EExecutionTime::eFixedUpdate, true}}) {
+  auto* d = MakeDispatcher();  // runs before the probe within each phase
+  auto* probe = Engine::SceneObject::Create("Probe")->AddComponent<PhaseProbe>();
+  probe->log = &log;
+  rt.Frame();
+  for (const PhaseCase& c : {PhaseCase{When::eUpdate, {"action", "update", "late"}},
+                             PhaseCase{When::eLateUpdate, {"update", "action", "late"}}}) {
     d->executionTime = c.when;
-    int ranIn = -1;
-    MainThreadDispatcher::EnqueueAction([&] { ranIn = Engine::Time::inFixedTimeStep ? 1 : 0; });
-    rt.Frames(3);
-    EXPECT_EQ(ranIn, c.inFixedStep ? 1 : 0) << static_cast<int>(c.when);
+    log.clear();
+    MainThreadDispatcher::EnqueueAction([this] { log.push_back("action"); });
+    rt.Frame();
+    EXPECT_EQ(log, c.order) << static_cast<int>(c.when);
   }
+  d->executionTime = When::eFixedUpdate;
+  bool inFixedStep = false;
+  MainThreadDispatcher::EnqueueAction([&] { inFixedStep = Engine::Time::inFixedTimeStep; });
+  rt.Frames(3);
+  EXPECT_TRUE(inFixedStep);
 }
 
 TEST_F(DispatcherFixture, AThrowingActionEndsThePassAndTheRestWaits) {
