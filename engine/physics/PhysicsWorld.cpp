@@ -434,7 +434,9 @@ struct PhysicsWorld::Impl {
       c = new btConeTwistConstraint(*a, *b, frameA, frameB);
       j->b = b;
     } else {
-      c = new btConeTwistConstraint(*a, frameA);
+      // Held to the world where the anchor is now.
+      c = new btConeTwistConstraint(*a, btTypedConstraint::getFixedBody(), frameA,
+                                    a->getWorldTransform() * frameA);
     }
     const auto rad = [](float deg) { return std::max(std::abs(deg), 0.5f) * 3.14159265f / 180.0f; };
     const float twist = std::max(std::abs(joint->lowTwistLimit), std::abs(joint->highTwistLimit));
@@ -497,9 +499,17 @@ struct PhysicsWorld::Impl {
     for (BodySlot* b : bodies)
       if (b->dirty) RebuildBody(b);
     for (BodySlot* b : bodies) ApplyBodySettings(b, false);
-    for (JointSlot* j : joints)
+    for (JointSlot* j : joints) {
+      // A joint whose connected body was destroyed holds nothing (rather than
+      // pinning its body to the world where it happens to be).
+      if (j->joint->connectedBody.IsDestroyed()) {
+        DestroyConstraint(j);
+        j->builtConnected = nullptr;
+        continue;
+      }
       if (j->joint->connectedBody.Get() != j->builtConnected || (!j->constraint && jointsDirty))
         BuildJoint(j);
+    }
     jointsDirty = false;
   }
 

@@ -111,3 +111,36 @@ TEST(CharacterJoint, LoadsFromATemplateAndEachCopyHoldsItsOwnLimb) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharacterJoint, DestroyingTheConnectedBodyLetsTheLimbFall) {
+  Engine::Runtime rt;
+  Limb limb = MakeLimb(true);
+  rt.Frames(10);
+  const float held = limb.lower->transform()->position().y;
+  EXPECT_GT(held, 8.5f);
+  Destroy(limb.upper);
+  rt.Frames(40);
+  EXPECT_LT(limb.lower->transform()->position().y, held - 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CharacterJoint, WithoutConnectedBodyHoldsToTheWorldWhereItStands) {
+  Engine::Runtime rt;
+  auto* o = SceneObject::Create("Lamp");
+  o->transform()->SetPosition(Vec3(3, 5, 2));
+  auto* capsule = o->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.2f;
+  capsule->height = 1.0f;
+  o->AddComponent<Rigidbody>();
+  o->AddComponent<CharacterJoint>()->anchor = Vec3(0, 0.5f, 0);
+  rt.Frames(100);
+  const Vec3 anchor = o->transform()->TransformPoint(Vec3(0, 0.5f, 0));
+  EXPECT_LT(glm::distance(anchor, Vec3(3, 5.5f, 2)), 0.1f);
+}
+
+}  // namespace
