@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Serialize.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +11,15 @@ namespace Engine {
 
 ENGINE_REGISTER_TYPE(Graphic, "Graphic") {
   t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Graphic::Awake() {
+  if (!rectTransform())
+    Debug::LogWarning(
+        TypeName() + " on '" + objectName() +
+            "' has no RectTransform (give the object a \"rectTransform\" key); it is neither drawn "
+            "nor hit",
+        sceneObject());
 }
 
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }

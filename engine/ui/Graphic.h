@@ -18,6 +18,8 @@ class Graphic : public Component {
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
 
+  void Awake() override;
+
   // Tint and alpha laid over `color` when drawn (widget transitions, toggle
   // check marks); they never change `color` itself. Applied at once.
   void CrossFadeColor(Color target) { crossFadeColor_ = target; }
