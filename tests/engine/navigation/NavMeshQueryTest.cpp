@@ -5,6 +5,7 @@
 
 #include "CarpetFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/navigation/NavMesh.h"
 
 using Engine::Vec3;
@@ -67,6 +68,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"PastTheEnd", {0, 0, 123}, 4, true, {0, 0, 119.4f}},
                       SampleCase{"ZeroDistance", {0, 0, 10}, 0, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueryTest, RebuildingKeepsAgentsGoingAndDestroyingTheSurfaceDropsTheMesh) {
+  AddCarpet();
+  auto* surface = AddSurface(false);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  auto* agent = AddAgent("Fan", {0, 0, 5});
+  ASSERT_TRUE(agent->SetDestination({0, 0, 30}));
+  AddWall({0, 1, 10}, {2, 2, 1});
+  rt->Frames(30);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  EXPECT_TRUE(agent->isOnNavMesh());
+  Engine::NavMeshHit hit;
+  EXPECT_FALSE(Engine::NavMesh::SamplePosition({0, 0, 10}, hit, 0.3f, Engine::NavMesh::AllAreas))
+      << "obstacles are carved into the new mesh";
+  ASSERT_TRUE(rt->RunUntil(
+      [&] {
+        return Flat(agent->transform()->position(), {0, 0, 30}) < 0.3f;
+      },
+      900));
+  Engine::DestroyImmediate(surface->sceneObject());
+  EXPECT_FALSE(agent->isOnNavMesh());
+  EXPECT_FALSE(Engine::NavMesh::SamplePosition({0, 0, 20}, hit, 1, Engine::NavMesh::AllAreas));
+  rt->Frames(5);
+  EXPECT_FALSE(agent->SetDestination({0, 0, 40}));
+}
 
 TEST_F(QueryTest, AreaMaskLeavesOutOtherAreas) {
   AddCarpet({0, 0, 20}, {12, 0.2f, 40}, 0);
