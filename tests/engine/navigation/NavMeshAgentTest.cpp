@@ -14,6 +14,15 @@ namespace {
 
 class AgentTest : public CarpetFixture {};
 
+// Sends its agent somewhere in Start, as a fan's behaviour does.
+class GoesInStart : public Engine::Component {
+ public:
+  bool accepted = false;
+  void Start() override {
+    accepted = GetComponent<Engine::NavMeshAgent>()->SetDestination({0, 0, 20});
+  }
+};
+
 class ArrivalTest : public CarpetFixture, public ::testing::WithParamInterface<float> {};
 
 TEST_P(ArrivalTest, ReachesDestinationAndStopsWithinStoppingDistance) {
@@ -160,6 +169,16 @@ TEST_F(AgentTest, AgentsMadeBeforeTheMeshJoinWhenItIsBuilt) {
       },
       600));
   (void)surface;
+}
+
+TEST_F(AgentTest, SurfaceBuildsBeforeOtherComponentsStart) {
+  AddCarpet();
+  auto* agent = AddAgent("Fan", {0, 0, 5});
+  auto* behaviour = agent->sceneObject()->AddComponent<GoesInStart>();
+  AddSurface(true);  // made last, started first
+  rt->Frame();
+  EXPECT_TRUE(behaviour->accepted);
+  EXPECT_TRUE(agent->hasPath() || agent->pathPending());
 }
 
 TEST_F(AgentTest, UnreachableDestinationWarnsOnceAndKeepsRunning) {
