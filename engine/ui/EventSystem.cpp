@@ -72,6 +72,7 @@ void EventSystem::ReleaseAll() {
   auto held = std::move(pointers_);
   pointers_.clear();
   for (auto& [id, p] : held) Release(p, nullptr, true);
+  UpdateHover(mouseHover_, nullptr);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPosition) const {
@@ -215,6 +216,16 @@ void EventSystem::ProcessTouches() {
     Release(it->second, nullptr, true);
     it = pointers_.erase(it);
   }
+  // A desktop mouse with no button down highlights what it hovers.
+  const bool hovering =
+      Input::mousePresent() && Input::touchCount() == 0 && !Input::GetMouseButton(0);
+  SceneObject* under = nullptr;
+  if (hovering) {
+    const auto hits = RaycastAll(Input::mousePosition());
+    if (!hits.empty()) under = hits.front().sceneObject;
+  }
+  mouseHover_.data.position = Input::mousePosition();
+  UpdateHover(mouseHover_, under);
 }
 
 }  // namespace Engine

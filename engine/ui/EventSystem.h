@@ -47,6 +47,7 @@ class EventSystem : public Component {
   void ReleaseAll();
 
   std::map<int, Pointer> pointers_;
+  Pointer mouseHover_;
   Ref<SceneObject> selected_;
   bool processing_ = false;
 };

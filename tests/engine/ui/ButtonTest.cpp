@@ -185,3 +185,24 @@ TEST_F(Buttons, PanelsScaledFlatInDepthStillTakeTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Buttons, AHoveringMouseHighlights) {
+  Engine::Input::InjectMouseMove(inside);
+  rt.Frame();
+  EXPECT_EQ(button->currentSelectionState(), Engine::Selectable::SelectionState::Highlighted);
+  EXPECT_EQ(image->crossFadeColor(), button->colors.highlightedColor);
+  Engine::Input::InjectMouseMove(outside);
+  rt.Frame();
+  EXPECT_EQ(button->currentSelectionState(), Engine::Selectable::SelectionState::Normal);
+  // The mouse button is finger 0: it presses and clicks like a touch.
+  Engine::Input::InjectMouseButton(0, true, inside);
+  rt.Frame();
+  EXPECT_TRUE(button->IsPressed());
+  Engine::Input::InjectMouseButton(0, false, inside);
+  rt.Frame();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
