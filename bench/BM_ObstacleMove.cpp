@@ -2,6 +2,8 @@
 // stretching every frame on the carpet, with no agents: re-carving only.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -32,6 +34,7 @@ void BM_ObstacleMove(benchmark::State& state) {
   for (auto*& arm : arms)
     arm = Engine::SceneObject::Create("Arm")->AddComponent<Engine::NavMeshObstacle>();
   int frame = 0;
+  const std::uint64_t before = Engine::NavigationSystem::Get()->navMesh()->revision();
   for (auto _ : state) {
     ++frame;
     for (int k = 0; k < 2; ++k) {
@@ -42,6 +45,10 @@ void BM_ObstacleMove(benchmark::State& state) {
     }
     Engine::NavigationSystem::Get()->Step(Engine::RawDetourCrowdHarness::kFrameTime);
   }
+  // Tile-cache update calls, each rebuilding at most one tile.
+  state.counters["tileUpdatesPerFrame"] =
+      static_cast<double>(Engine::NavigationSystem::Get()->navMesh()->revision() - before) /
+      static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_ObstacleMove)->Iterations(600)->Unit(benchmark::kMicrosecond);
