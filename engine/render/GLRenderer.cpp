@@ -41,7 +41,10 @@ void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 w = m * vec4(a_pos, 1.0);
   v_world = w.xyz;
-  v_normal = transpose(inverse(mat3(m))) * a_normal;
+  // Rotation times scale: the inverse transpose only divides by the squared scale.
+  mat3 r = mat3(m);
+  vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+  v_normal = r * (a_normal / max(s2, vec3(1e-12)));
   v_uv = i_uvRect.xy + (a_uv * u_mainTexST.xy + u_mainTexST.zw) * i_uvRect.zw;
   v_color = a_color * i_color;
   gl_Position = u_viewProj * w;

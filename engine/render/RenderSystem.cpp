@@ -93,6 +93,28 @@ struct Batcher {
   }
 };
 
+// The six planes of a view-projection matrix, pointing inwards.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    const Mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+  }
+  bool Outside(const Bounds& b) const {
+    for (const Vec4& p : planes) {
+      const Vec3 n(p);
+      const float r = glm::dot(glm::abs(n), b.extents);
+      if (glm::dot(n, b.center) + p.w + r < 0) return true;
+    }
+    return false;
+  }
+};
+
 bool Culled(const Camera& cam, const SceneObject* o) {
   return (cam.cullingMask & (1 << (o->layer & 31))) == 0;
 }
@@ -147,6 +169,7 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
   }
 
   Batcher batcher;
+  const Frustum frustum(pass.viewProj);
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
   // Blob shadows: one soft disc on the ground per shadow-casting hierarchy.
   std::unordered_map<const Transform*, Bounds> shadowRoots;
@@ -155,6 +178,7 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->DrawnMesh();
       if (!mesh) continue;
+      if (frustum.Outside(mr->bounds())) continue;
       const Mat4& model = r->transform()->localToWorldMatrix();
       const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
       if (r->sharedMaterials.empty()) {

@@ -21,7 +21,7 @@ class BatchingTest : public ::testing::Test {
   BatchingTest() : rt_(Options()) {
     auto* cam = SceneObject::Create("Cam");
     cam->tag = "MainCamera";
-    cam->transform()->SetPosition({0, 0, -30});
+    cam->transform()->SetPosition({10, 0, -80});
     cam->AddComponent<Camera>();
     RenderSettings::blobShadows = false;
   }
@@ -67,6 +67,15 @@ TEST_F(BatchingTest, EachMaterialOrMeshIsItsOwnCall) {
   rt_.Frame();
   EXPECT_EQ(RenderStats::LastFrame().drawCalls, 3);
   EXPECT_EQ(RenderStats::LastFrame().instances, 11);
+}
+
+TEST_F(BatchingTest, ObjectsOutsideTheViewAreNotDrawn) {
+  auto mat = Material::Create("Standard");
+  Cube(mat, 0);
+  Cube(mat, 500);                                         // far to the side
+  Cube(mat, 0)->transform()->SetPosition({10, 0, -200});  // behind the camera
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().instances, 1);
 }
 
 TEST_F(BatchingTest, MaterialInstanceIsPerRendererAndSharedStaysShared) {
