@@ -62,6 +62,18 @@ TEST_F(AgentTest, TurnsTowardsItsVelocity) {
   EXPECT_GT(forward.z, 0.95f);
 }
 
+TEST_F(AgentTest, WithoutUpdatePositionOnlyNextPositionMoves) {
+  BuildCarpet();
+  auto* agent = AddAgent("Fan", {0, 0, 5});
+  agent->updatePosition = false;
+  agent->updateRotation = false;
+  agent->SetDestination({0, 0, 30});
+  rt->Frames(60);
+  EXPECT_LT(Flat(agent->transform()->position(), {0, 0, 5}), 0.01f);
+  EXPECT_GT(agent->nextPosition().z, 6);
+  EXPECT_EQ(agent->transform()->rotation(), Engine::Quat(1, 0, 0, 0));
+}
+
 TEST_F(AgentTest, IsStoppedHaltsAndResumes) {
   BuildCarpet();
   auto* agent = AddAgent("Fan", {0, 0, 5});
