@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/GraphicsDevice.h"
@@ -18,6 +19,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 
 namespace {
@@ -107,6 +109,25 @@ TEST_F(OffscreenTest, ScreenshotFileDecodesToTheFrame) {
   const Color c = t.GetPixel(270, 480);
   EXPECT_GT(c.r, 0.6f);
   EXPECT_LT(c.g, 0.25f);
+}
+
+TEST_F(OffscreenTest, F3TogglesTheStatisticsOverlay) {
+  BuildRedPlaneScene();
+  rt_->Frame();
+  const int plain = RenderStats::LastFrame().uiItems;
+  Input::InjectKey(KeyCode::F3, true);
+  rt_->Frame();
+  Input::InjectKey(KeyCode::F3, false);
+  rt_->Frame();
+  EXPECT_TRUE(RenderSystem::showOverlay);
+  EXPECT_GT(RenderStats::LastFrame().uiItems, plain + 20) << "the overlay's text is drawn as quads";
+  if (const char* keep = std::getenv("BODYGUARD_KEEP_SHOTS")) {
+    std::string error;
+    GraphicsDevice::WriteScreenshot(std::string(keep) + "/overlay.png", error);
+  }
+  Input::InjectKey(KeyCode::F3, true);
+  rt_->Frame();
+  EXPECT_FALSE(RenderSystem::showOverlay);
 }
 
 TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
