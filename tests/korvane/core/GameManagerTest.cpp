@@ -326,3 +326,15 @@ TEST(GameFlowAcrossRuns, CurrentLevelSurvivesARestartOfTheProgram) {
   }
   fs::remove_all(dir);
 }
+
+TEST_F(GameFlow, StartingTheLevelByItselfHidesTheStartMenu) {
+  auto* menuObject = Engine::SceneObject::Create("StartMenu");
+  ASSERT_NE(menuObject->AddComponent("DefaultStartMenuPanel"), nullptr);
+  gm->autoStartLevelWhenGameStarted = true;
+  BusTrace bus;
+  rt.Frames(3);
+  EXPECT_FALSE(menuObject->activeSelf());
+  ASSERT_GE(bus.seen.size(), 2u);
+  EXPECT_EQ(bus.seen[0], "LevelLoaded");
+  EXPECT_EQ(bus.seen[1], "StartLevel");
+}

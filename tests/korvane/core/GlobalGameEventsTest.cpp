@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The bus lives for the whole process, so each test uses events of its own.
 GlobalEventStruct Fresh(const std::string& name) {
-  static int next = 50000;
+  static std::atomic<int> next{50000};
   return GlobalEventStruct(++next, name);
 }
 
@@ -232,4 +234,27 @@ TEST(Callback, IdentityRules) {
   GlobalGameEvents::UnregisterEvent(e, &FreeHandler);
   GlobalGameEvents::DispatchEvent(e);
   EXPECT_EQ(gFreeCalls, 1);
+}
+
+TEST(GlobalGameEvents, RegistrationFromOtherThreadsDoesNotDisturbADispatch) {
+  // The bus belongs to the main thread, but a stray registration from a
+  // worker must not corrupt the table or a dispatch in progress.
+  const GlobalEventStruct e = Fresh("Threads");
+  std::atomic<int> calls{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 200; ++i) {
+        auto cb = Callback<>::FromFunction([&calls] { calls.fetch_add(1); });
+        GlobalGameEvents::RegisterEvent(e, cb);
+        GlobalGameEvents::RegisterEvent(Fresh("ThreadsOther" + std::to_string(t)), cb);
+        GlobalGameEvents::UnregisterEvent(e, cb);
+      }
+    });
+  go = true;
+  for (int i = 0; i < 500; ++i) GlobalGameEvents::DispatchEvent(e);
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(GlobalGameEvents::CallbackCount(e), 0u);
 }
