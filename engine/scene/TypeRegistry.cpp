@@ -58,8 +58,9 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 }
 
 bool TypeInfo::IsA(std::type_index other) const {
+  // The last base named may itself be unregistered (Component, say).
   for (const TypeInfo* t = this; t; t = t->Base())
-    if (t->type == other) return true;
+    if (t->type == other || (t->base && *t->base == other)) return true;
   return false;
 }
 
