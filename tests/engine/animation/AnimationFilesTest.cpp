@@ -8,6 +8,8 @@
 #include "AnimatorTestRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneFile.h"
 
 namespace {
 
@@ -144,6 +146,33 @@ TEST(AnimatorWithoutController, WarnsOnceAndAnswersDefaults) {
   EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).valid);
   EXPECT_FALSE(a->isHuman());
   EXPECT_EQ(a->GetBoneTransform(Engine::HumanBodyBones::Hips), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorSettings, ReadFromSceneFiles) {
+  Engine::Runtime rt;
+  const auto parsed = Engine::SceneFile::ParseText("inline.json", R"({ "objects": [
+    { "name": "Rig", "components": [ { "type": "Animator",
+        "controller": "animation/Fan.controller.json", "applyRootMotion": true, "speed": 0.5,
+        "cullingMode": "CullCompletely", "autoMapHumanBones": false,
+        "humanBones": [ { "bone": "Hips", "path": "Pelvis" }, { "bone": "Head", "path": "Pelvis/Top" } ] } ],
+      "children": [ { "name": "Pelvis", "children": [ { "name": "Top" } ] } ] } ] })");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const auto built = Engine::SceneFile::BuildScene(parsed);
+  ASSERT_TRUE(built.ok) << (built.errors.empty() ? "" : built.errors.front());
+  auto* a = built.roots.at(0)->GetComponent<Engine::Animator>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->applyRootMotion);
+  EXPECT_FLOAT_EQ(a->speed, 0.5f);
+  EXPECT_EQ(a->cullingMode, Engine::AnimatorCullingMode::CullCompletely);
+  EXPECT_TRUE(a->isHuman());
+  EXPECT_EQ(a->GetBoneTransform(Engine::HumanBodyBones::Head)->sceneObject()->name, "Top");
+  EXPECT_EQ(a->GetBoneTransform(Engine::HumanBodyBones::Spine), nullptr);
+  EXPECT_TRUE(a->HasParameter("StartClimbing"));
+  for (auto* r : built.roots) Engine::World::Get().DiscardDetached(r);
 }
 
 }  // namespace

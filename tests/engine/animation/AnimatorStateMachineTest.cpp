@@ -220,3 +220,28 @@ TEST(AnimatorCrossFade, BlendsIntoTheStateOverTheGivenTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimatorExitTime, ShortExitTimesOfALoopComeRoundOncePerLoop) {
+  Engine::Runtime rt;
+  AnimTest::Rig rig("ExitTime.controller.json");
+  rt.Frames(42);  // 0.7 of the first loop: past the exit time without the condition
+  rig.animator->SetBool("Ready", true);
+  rt.Frames(38);  // 1.33: the exit time has not come round again yet
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Spin"));
+  rt.Frames(12);  // 1.53
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Done"));
+}
+
+TEST(AnimatorExitTime, LongExitTimesWaitForThatManyLoops) {
+  Engine::Runtime rt;
+  AnimTest::Rig rig("ExitTime.controller.json");
+  rig.animator->Play("Long");
+  rt.Frames(145);  // 2.42
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Long"));
+  rt.Frames(10);
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo(0).IsName("Done"));
+}
+
+}  // namespace
