@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+static_assert(Engine::NavMeshData::kMaxTilesPerObstacle == DT_MAX_TOUCHED_TILES);
+
 namespace Engine {
 namespace {
 
@@ -194,6 +196,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
 
   std::unique_ptr<NavMeshData> data(new NavMeshData());
   data->settings_ = s;
+  data->origin_ = Vec3(bmin[0], bmin[1], bmin[2]);
 
   dtTileCacheParams tcp{};
   rcVcopy(tcp.orig, bmin);

@@ -49,6 +49,11 @@ class NavMeshData {
   dtNavMeshQuery* query() const { return query_; }
   dtTileCache* tileCache() const { return tileCache_; }
   const NavMeshBuildSettings& settings() const { return settings_; }
+  // Corner of the tile grid and the side of a tile, in world units.
+  Vec3 origin() const { return origin_; }
+  float tileWorldSize() const { return settings_.tileSize * settings_.cellSize; }
+  // Tiles one obstacle can cut at most (the tile cache's limit).
+  static constexpr int kMaxTilesPerObstacle = 8;
   int TileCount() const;
   int PolyCount() const;
 
@@ -68,6 +73,7 @@ class NavMeshData {
   NavMeshData();
 
   NavMeshBuildSettings settings_;
+  Vec3 origin_{0};
   dtNavMesh* navMesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   dtTileCache* tileCache_ = nullptr;

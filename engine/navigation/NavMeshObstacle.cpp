@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -61,6 +62,27 @@ void NavMeshObstacle::Uncarve(NavMeshData& data) {
   seenVersion_ = 0;
 }
 
+void NavMeshObstacle::WarnIfTooLarge(const NavMeshData& data, Vec3 middle, Vec3 half, float yaw) {
+  if (warnedTooLarge_) return;
+  const float c = std::abs(std::cos(yaw)), s = std::abs(std::sin(yaw));
+  const float ex = c * half.x + s * half.z, ez = s * half.x + c * half.z;
+  const float tile = data.tileWorldSize();
+  const Vec3 o = data.origin();
+  const int nx = static_cast<int>(std::floor((middle.x + ex - o.x) / tile) -
+                                  std::floor((middle.x - ex - o.x) / tile)) +
+                 1;
+  const int nz = static_cast<int>(std::floor((middle.z + ez - o.z) / tile) -
+                                  std::floor((middle.z - ez - o.z) / tile)) +
+                 1;
+  if (nx * nz <= NavMeshData::kMaxTilesPerObstacle) return;
+  warnedTooLarge_ = true;
+  Debug::LogWarning("NavMeshObstacle on '" + objectName() + "' spans " + std::to_string(nx * nz) +
+                        " navigation tiles; only " +
+                        std::to_string(NavMeshData::kMaxTilesPerObstacle) +
+                        " are cut. Split it or raise the surface's tileSize",
+                    sceneObject());
+}
+
 void NavMeshObstacle::Carve(NavMeshData& data) {
   const Transform* t = transform();
   if (carvedOn_ == &data && t->version() == seenVersion_ && center == seenCenter_ &&
@@ -94,6 +116,7 @@ void NavMeshObstacle::Carve(NavMeshData& data) {
   const float top = f.center.y + f.halfExtents.y + s.agentClimb;
   half.y = (top - bottom) * 0.5f;
   middle.y = (top + bottom) * 0.5f;
+  WarnIfTooLarge(data, middle, half, f.yawRadians);
   ref_ = data.AddBoxObstacle(middle, half, f.yawRadians);
   carvedOn_ = ref_ ? &data : nullptr;
   carved_ = f;

@@ -39,6 +39,7 @@ class NavMeshObstacle : public Component {
   void Carve(NavMeshData& data);
   void Uncarve(NavMeshData& data);
   void ForgetCarve();
+  void WarnIfTooLarge(const NavMeshData& data, Vec3 middle, Vec3 half, float yaw);
 
   int registryIndex_ = -1;
   std::uint32_t ref_ = 0;
@@ -46,6 +47,7 @@ class NavMeshObstacle : public Component {
   std::uint64_t seenVersion_ = 0;
   Vec3 seenCenter_{0}, seenSize_{0};
   bool seenCarving_ = false;
+  bool warnedTooLarge_ = false;
   const NavMeshData* carvedOn_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CarpetFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/navigation/NavMesh.h"
 
@@ -128,6 +129,20 @@ TEST_F(CarpetFixture, GrowingAnObstacleCutsMoreTheSameFrame) {
   wall->size = Vec3(8, 2, 1);
   rt->Frame();
   EXPECT_FALSE(Engine::NavMesh::SamplePosition({3, 0, 30}, hit, 0.2f, Engine::NavMesh::AllAreas));
+}
+
+TEST_F(CarpetFixture, ObstacleTooLargeForTheTileCacheWarnsOnce) {
+  BuildCarpet();
+  Engine::LogCapture cap;
+  auto* wall = AddWall({0, 1, 60}, {4, 2, 40});  // about 2 x 8 tiles of 6.4 m
+  rt->Frame();
+  wall->transform()->SetPosition({0, 1, 61});
+  rt->Frame();
+  EXPECT_EQ(cap.Count(Engine::LogType::Warning), 1u) << cap.Dump();
+  EXPECT_TRUE(cap.Contains(Engine::LogType::Warning, "tileSize"));
+  AddWall({0, 1, 20}, {4, 2, 4});
+  rt->Frame();
+  EXPECT_EQ(cap.Count(Engine::LogType::Warning), 1u) << cap.Dump();
 }
 
 TEST_F(CarpetFixture, BoxHangingWithinAgentHeightStillBlocks) {
