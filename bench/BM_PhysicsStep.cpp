@@ -26,7 +26,9 @@ class Counter : public Engine::Component {
   void OnTriggerStay(Engine::Collider*) override { ++stays; }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+// `length` of carpet: fixed for the game's crowd, or growing with N to keep
+// the density (and so the contacts per fan) constant.
+void RunStep(benchmark::State& state, float length) {
   Engine::Debug::SetQuiet(true);
   Engine::RuntimeOptions options;
   options.loadBuildList = false;
@@ -35,13 +37,20 @@ void BM_PhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
 
   auto* ground = Engine::SceneObject::Create("Carpet");
-  ground->transform()->SetPosition({0, -0.5f, 60});
-  ground->AddComponent<Engine::BoxCollider>()->size = {12, 1, 120};
+  ground->transform()->SetPosition({0, -0.5f, length * 0.5f});
+  ground->AddComponent<Engine::BoxCollider>()->size = {12, 1, length};
 
+  // A jittered grid over the carpet, 16 across, so nobody starts inside anybody.
+  constexpr int kAcross = 16;
+  const int rows = (n + kAcross - 1) / kAcross;
+  const float rowGap = (length - 2.0f) / static_cast<float>(rows);
   for (int i = 0; i < n; ++i) {
     auto* fan = Engine::SceneObject::Create("Fan");
-    fan->transform()->SetPosition(
-        {Engine::Random::Range(-5.5f, 5.5f), 0.9f, Engine::Random::Range(1.0f, 119.0f)});
+    const float x =
+        -5.6f + 0.75f * static_cast<float>(i % kAcross) + Engine::Random::Range(-0.05f, 0.05f);
+    const float z =
+        1.0f + rowGap * static_cast<float>(i / kAcross) + Engine::Random::Range(-0.05f, 0.05f);
+    fan->transform()->SetPosition({x, 0.9f, z});
     auto* capsule = fan->AddComponent<Engine::CapsuleCollider>();
     capsule->radius = 0.3f;
     capsule->height = 1.8f;
@@ -75,7 +84,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     ++step;
-    const float z = 10.0f + std::fmod(step * 0.05f, 100.0f);
+    const float z = 10.0f + std::fmod(step * 0.05f, length - 20.0f);
     star->transform()->SetPosition({0, 1, z});
     for (int k = 0; k < 2; ++k)
       arms[k]->transform()->SetPosition(
@@ -85,7 +94,18 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["stays"] = static_cast<double>(counter->stays) / std::max(step, 1);
 }
 
+void BM_PhysicsStep(benchmark::State& state) { RunStep(state, 120.0f); }
+void BM_PhysicsStepSameDensity(benchmark::State& state) {
+  RunStep(state, 120.0f * static_cast<float>(state.range(0)) / 500.0f);
+}
+
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepSameDensity)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
