@@ -20,6 +20,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace {
@@ -107,6 +109,49 @@ TEST_F(OffscreenTest, ScreenshotFileDecodesToTheFrame) {
   EXPECT_EQ(t.width(), 540);
   EXPECT_EQ(t.height(), 960);
   const Color c = t.GetPixel(270, 480);
+  EXPECT_GT(c.r, 0.6f);
+  EXPECT_LT(c.g, 0.25f);
+}
+
+TEST_F(OffscreenTest, SpriteShowsItsRectOfTheTextureFacingTheCamera) {
+  auto* cam = SceneObject::Create("Cam");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  // Left half blue, right half green; the sprite shows only the right half.
+  auto tex = Texture2D::Create(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, x < 2 ? Color::Blue() : Color::Green());
+  tex->filterMode = FilterMode::Point;
+  tex->Apply();
+  auto* o = SceneObject::Create("Sprite");
+  auto* sr = o->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Create(tex, Rect{2, 0, 2, 2}, {0.5f, 0.5f}, 0.5f);  // 4 x 4 units
+  rt_->Frame();
+  int w = 0, h = 0;
+  const auto& px = GraphicsDevice::LastFrame(w, h);
+  const Color32 c = Pixel(px, w, w / 2, h / 2);
+  EXPECT_GT(c.g, 200);
+  EXPECT_LT(c.b, 50);
+  // Tint multiplies, flipping keeps it visible from the front.
+  sr->color = Color(1, 0, 0, 1);
+  sr->flipX = true;
+  rt_->Frame();
+  const Color32 tinted =
+      GraphicsDevice::LastFrame(w, h)[static_cast<std::size_t>(h / 2) * w + w / 2];
+  EXPECT_LT(tinted.g, 30);
+}
+
+TEST_F(OffscreenTest, CameraIntoARenderTargetIsReadBackOnTheCpu) {
+  BuildRedPlaneScene();
+  auto rt = RenderTexture::Create(64, 32);
+  Camera::main()->targetTexture = rt;
+  rt_->Frame();
+  Texture2D read(64, 32);
+  RenderTexture::active = rt;
+  ASSERT_TRUE(read.ReadPixels(Rect{0, 0, 64, 32}, 0, 0));
+  RenderTexture::active = nullptr;
+  const Color c = read.GetPixel(32, 16);
   EXPECT_GT(c.r, 0.6f);
   EXPECT_LT(c.g, 0.25f);
 }
