@@ -2,6 +2,17 @@
 // colliders, bodies and joints of the scene, steps it once per fixed step and
 // turns its contacts into trigger and collision messages. Engine-internal;
 // game code uses the components and the Physics queries.
+//
+// Messages: a trigger pair reports Enter on its first step, Stay on every
+// later step while the shapes overlap and Exit on the first step they do not;
+// a pair whose collider was disabled or deactivated ends with Exit, one whose
+// collider was destroyed ends silently (nobody is handed a dead collider).
+// A pair counts when one side is a trigger and one side can move: it belongs
+// to a rigid body, is a character controller, or is a static collider whose
+// transform has been moved since it was enabled. OnCollisionEnter needs a
+// simulated (non-kinematic) body on one side. Each message goes to the
+// enabled components of the collider's object and, when the collider belongs
+// to a body on another object, of the body's object too.
 #pragma once
 
 #include <cstdint>
