@@ -123,7 +123,7 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
   if (masterPause) return;
   std::lock_guard lock(mutex_);
-  const float master = std::clamp(masterVolume, 0.0f, 1.0f);
+  const float master = std::clamp(masterVolume.load(), 0.0f, 1.0f);
   for (Voice& v : voices_) {
     if (v.params.paused) continue;
     const AudioClip& c = *v.clip;

@@ -4,6 +4,7 @@
 // ends after its length. Every call is thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,9 @@ class AudioMixer {
   // Interleaved stereo floats at `rate`; what the device callback runs.
   void Mix(float* out, int frames, int rate);
 
-  static inline float masterVolume = 1;
-  static inline bool masterPause = false;
+  // Read by the audio thread too.
+  static inline std::atomic<float> masterVolume{1};
+  static inline std::atomic<bool> masterPause{false};
 
  private:
   struct Voice {
