@@ -76,10 +76,13 @@ struct ColliderSlot : SlotBase {
   std::uint64_t version = 0;
   bool moved = false;  // a static collider whose transform was moved since it was built
   const Transform* parent = nullptr;  // to notice re-parenting, which can change the body
+  std::uint64_t checkedVersion = 0;   // transform version when the settings were last compared
+  Transform* t = nullptr;             // the collider's, kept at hand for the per-step scans
 };
 
 struct BodySlot : SlotBase {
   Rigidbody* rb = nullptr;
+  Transform* t = nullptr;
   Ref<Rigidbody> ref;
   std::uint64_t seq = 0;
   btRigidBody* body = nullptr;
@@ -458,9 +461,16 @@ struct PhysicsWorld::Impl {
     bodiesOrderDirty = false;
   }
 
-  void SyncStructure() {
+  // `full` before a step; queries look again only at colliders whose
+  // transform moved, so a setting changed in place is seen by the next step.
+  void SyncStructure(bool full = true) {
+    changed.clear();
     for (ColliderSlot* s : colliders) {
-      const Transform* p = s->collider->transform()->parent();
+      const std::uint64_t v = s->t->version();
+      if (!full && !s->dirty && v == s->checkedVersion) continue;
+      s->checkedVersion = v;
+      changed.push_back(s);
+      const Transform* p = s->t->parent();
       if (p != s->parent) {
         s->parent = p;
         attachDirty = true;
@@ -478,7 +488,7 @@ struct PhysicsWorld::Impl {
       }
     }
     if (bodiesOrderDirty) SortBodies();
-    for (ColliderSlot* s : colliders) {
+    for (ColliderSlot* s : changed) {
       if (s->dirty) continue;
       const Collider* c = s->collider;
       const bool trig = s->isCharacter ? false : c->isTrigger;
@@ -498,7 +508,8 @@ struct PhysicsWorld::Impl {
       if (s->dirty) RebuildCollider(s);
     for (BodySlot* b : bodies)
       if (b->dirty) RebuildBody(b);
-    for (BodySlot* b : bodies) ApplyBodySettings(b, false);
+    if (full)
+      for (BodySlot* b : bodies) ApplyBodySettings(b, false);
     for (JointSlot* j : joints) {
       // A joint whose connected body was destroyed holds nothing (rather than
       // pinning its body to the world where it happens to be).
@@ -519,7 +530,7 @@ struct PhysicsWorld::Impl {
     for (BodySlot* b : bodies) {
       Rigidbody* rb = b->rb;
       btRigidBody* body = b->body;
-      Transform* t = rb->transform();
+      Transform* t = b->t;
       if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
         const Vec3 p = rb->hasMovePosition_ ? rb->movePosition_ : t->position();
         const Quat q = rb->hasMoveRotation_ ? rb->moveRotation_ : t->rotation();
@@ -602,7 +613,7 @@ struct PhysicsWorld::Impl {
   void SyncOwnObjects(bool markMoved) {
     for (ColliderSlot* s : colliders) {
       if (!s->object) continue;
-      const std::uint64_t v = s->collider->transform()->version();
+      const std::uint64_t v = s->t->version();
       if (v == s->version) continue;
       s->version = v;
       s->object->setWorldTransform(ShapePose(s));
@@ -812,6 +823,7 @@ struct PhysicsWorld::Impl {
   }
 
   std::vector<const btCollisionObject*> candidates;  // reused between triggers
+  std::vector<ColliderSlot*> changed;                // reused between syncs
 
   struct Event {
     enum Kind { Enter, Stay, Exit, CollisionEnter } kind;
@@ -985,7 +997,7 @@ PhysicsWorld* PhysicsWorld::Current() { return gCurrent; }
 
 Rigidbody* PhysicsWorld::AttachedBodyOf(const Collider* c) {
   if (c->slot_) {
-    if (impl_->attachDirty) impl_->SyncStructure();
+    if (impl_->attachDirty) impl_->SyncStructure(false);
     return c->slot_->attached;
   }
   return impl_->FindBody(c);
@@ -1002,6 +1014,7 @@ void PhysicsWorld::Add(Collider* c) {
   s->collider = c;
   s->ref = c;
   s->isCharacter = dynamic_cast<CharacterController*>(c) != nullptr;
+  s->t = c->transform();
   s->seq = impl_->nextSeq++;
   c->slot_ = s;
   impl_->colliders.push_back(s);
@@ -1031,6 +1044,7 @@ void PhysicsWorld::Add(Rigidbody* rb) {
   auto* b = new BodySlot();
   b->kind = kBodyObject;
   b->rb = rb;
+  b->t = rb->transform();
   b->ref = rb;
   b->seq = impl_->nextSeq++;
   rb->slot_ = b;
@@ -1077,7 +1091,7 @@ void PhysicsWorld::Remove(CharacterJoint* j) {
 }
 
 void PhysicsWorld::Sync() {
-  impl_->SyncStructure();
+  impl_->SyncStructure(false);
   impl_->SyncPoses(0);
 }
 

@@ -244,3 +244,20 @@ TEST(Query, ReparentedColliderJoinsTheNewBody) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Query, ShapeSettingsChangedInPlaceApplyFromTheNextStep) {
+  Runtime rt;
+  auto* o = PhysicsTest::Sphere("Ball", Vec3(0), 0.5f);
+  EXPECT_FALSE(Physics::CheckSphere(Vec3(2, 0, 0), 0.1f));
+  o->GetComponent<SphereCollider>()->radius = 3.0f;
+  o->GetComponent<SphereCollider>()->isTrigger = true;
+  rt.Frame(0.02f);
+  EXPECT_TRUE(Physics::CheckSphere(Vec3(2, 0, 0), 0.1f, Physics::kAllLayers,
+                                   QueryTriggerInteraction::Collide));
+  EXPECT_FALSE(Physics::CheckSphere(Vec3(2, 0, 0), 0.1f, Physics::kAllLayers,
+                                    QueryTriggerInteraction::Ignore));
+}
+
+}  // namespace
