@@ -151,6 +151,11 @@ Vec3 AnimationClip::SamplePosition(const Curve& curve, float time) {
                     [](Vec3 a, Vec3 b, float u) { return a + (b - a) * u; });
 }
 
+Vec3 AnimationClip::SampleScale(const Curve& curve, float time) {
+  return SampleKeys(curve.scale, time, Vec3(1), &PositionKey::value,
+                    [](Vec3 a, Vec3 b, float u) { return a + (b - a) * u; });
+}
+
 Vec3 AnimationClip::RootPositionAt(double time, bool loop) const {
   auto keyed = [&](float t) {
     return SampleKeys(rootPosition, t, Vec3(0), &PositionKey::value,
@@ -211,7 +216,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& j, cons
         const std::string w = "curves[" + std::to_string(i) + "]";
         const Json& c = cs[i];
         if (!c.is_object()) Fail(w, "a curve is an object");
-        CheckKeys(c, w, {"bone", "path", "rotation", "position"});
+        CheckKeys(c, w, {"bone", "path", "rotation", "position", "scale"});
         Curve curve;
         if (c.contains("bone") == c.contains("path"))
           Fail(w, "a curve names either a humanoid \"bone\" or a \"path\"");
@@ -228,10 +233,12 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& j, cons
         }
         if (c.contains("rotation")) curve.rotation = RotationKeys(c["rotation"], w + ".rotation");
         if (c.contains("position")) curve.position = PositionKeys(c["position"], w + ".position");
-        if (curve.rotation.empty() && curve.position.empty())
-          Fail(w, "a curve needs rotation or position keys");
+        if (c.contains("scale")) curve.scale = PositionKeys(c["scale"], w + ".scale");
+        if (curve.rotation.empty() && curve.position.empty() && curve.scale.empty())
+          Fail(w, "a curve needs rotation, position or scale keys");
         if (!curve.rotation.empty()) lastKey = std::max(lastKey, curve.rotation.back().time);
         if (!curve.position.empty()) lastKey = std::max(lastKey, curve.position.back().time);
+        if (!curve.scale.empty()) lastKey = std::max(lastKey, curve.scale.back().time);
         clip->curves.push_back(std::move(curve));
       }
     }

@@ -1,4 +1,4 @@
-// A key-framed animation: local rotations and positions per bone, optional
+// A key-framed animation: local rotations, positions and scales per bone, optional
 // root motion and event markers, read from a JSON clip file and shared by
 // every animator that plays it.
 #pragma once
@@ -36,6 +36,7 @@ class AnimationClip {
     HumanBodyBones bone = HumanBodyBones::LastBone;
     std::vector<RotationKey> rotation;
     std::vector<PositionKey> position;
+    std::vector<PositionKey> scale;  // humanoid curves: factors of the rest scale
   };
 
   std::string name;
@@ -55,6 +56,7 @@ class AnimationClip {
 
   static Quat SampleRotation(const Curve& curve, float time);
   static Vec3 SamplePosition(const Curve& curve, float time);
+  static Vec3 SampleScale(const Curve& curve, float time);
   // Root offset and yaw reached after playing `time` seconds from the start
   // (looping clips accumulate one clip's worth per loop).
   Vec3 RootPositionAt(double time, bool loop) const;

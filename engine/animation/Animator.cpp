@@ -214,11 +214,13 @@ int Animator::BindingFor(Transform* target, bool relative) {
   auto rest = restPoses_.find(target->GetInstanceID());
   if (rest == restPoses_.end())
     rest = restPoses_
-               .emplace(target->GetInstanceID(),
-                        std::make_pair(target->localPosition(), target->localRotation()))
+               .emplace(
+                   target->GetInstanceID(),
+                   RestPose{target->localPosition(), target->localRotation(), target->localScale()})
                .first;
-  b.restPosition = rest->second.first;
-  b.restRotation = rest->second.second;
+  b.restPosition = rest->second.position;
+  b.restRotation = rest->second.rotation;
+  b.restScale = rest->second.scale;
   bindings_.push_back(b);
   return static_cast<int>(bindings_.size() - 1);
 }
@@ -256,6 +258,7 @@ void Animator::EnsureBindings() {
       const int id = BindingFor(t, relative);
       bindings_[static_cast<std::size_t>(id)].writesRotation |= !c.rotation.empty();
       bindings_[static_cast<std::size_t>(id)].writesPosition |= !c.position.empty();
+      bindings_[static_cast<std::size_t>(id)].writesScale |= !c.scale.empty();
       ids.push_back(id);
     }
   }
@@ -286,12 +289,9 @@ void Animator::EnsureBindings() {
     }
   }
   const std::size_t n = bindings_.size();
-  posOut_.resize(n);
-  posA_.resize(n);
-  posB_.resize(n);
-  rotOut_.resize(n);
-  rotA_.resize(n);
-  rotB_.resize(n);
+  out_.Resize(n);
+  a_.Resize(n);
+  b_.Resize(n);
 }
 
 // ---------------------------------------------------------------- layers
@@ -650,18 +650,17 @@ void Animator::Step(int layer, float dt) {
   }
 }
 
-void Animator::ResetToDefaults(std::uint64_t layerBit, std::vector<Vec3>& pos,
-                               std::vector<Quat>& rot) const {
+void Animator::ResetToDefaults(std::uint64_t layerBit, Pose& pose) const {
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     const Binding& b = bindings_[i];
     if (!(b.animatedBy & layerBit)) continue;
-    pos[i] = b.relative ? Vec3(0) : b.restPosition;
-    rot[i] = b.relative ? Quat(1, 0, 0, 0) : b.restRotation;
+    pose.position[i] = b.relative ? Vec3(0) : b.restPosition;
+    pose.rotation[i] = b.relative ? Quat(1, 0, 0, 0) : b.restRotation;
+    pose.scale[i] = b.relative ? Vec3(1) : b.restScale;
   }
 }
 
-void Animator::SamplePlayback(int layer, const Playback& p, std::vector<Vec3>& pos,
-                              std::vector<Quat>& rot) const {
+void Animator::SamplePlayback(int layer, const Playback& p, Pose& pose) const {
   const auto& s = StateOf(layer, p);
   if (!s.clip) return;
   auto it = curveBindings_.find(s.clip.get());
@@ -671,17 +670,17 @@ void Animator::SamplePlayback(int layer, const Playback& p, std::vector<Vec3>& p
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const int id = it->second[c];
     if (id < 0) continue;
-    if (!curves[c].rotation.empty())
-      rot[static_cast<std::size_t>(id)] = AnimationClip::SampleRotation(curves[c], t);
-    if (!curves[c].position.empty())
-      pos[static_cast<std::size_t>(id)] = AnimationClip::SamplePosition(curves[c], t);
+    const auto i = static_cast<std::size_t>(id);
+    if (!curves[c].rotation.empty()) pose.rotation[i] = AnimationClip::SampleRotation(curves[c], t);
+    if (!curves[c].position.empty()) pose.position[i] = AnimationClip::SamplePosition(curves[c], t);
+    if (!curves[c].scale.empty()) pose.scale[i] = AnimationClip::SampleScale(curves[c], t);
   }
 }
 
 void Animator::ComposeAndWritePose() {
   const std::size_t n = bindings_.size();
   if (n == 0) return;
-  ResetToDefaults(~std::uint64_t{0}, posOut_, rotOut_);
+  ResetToDefaults(~std::uint64_t{0}, out_);
   const std::size_t layerCount = std::min<std::size_t>(layers_.size(), 64);
   for (std::size_t li = 0; li < layerCount; ++li) {
     const LayerRun& run = layers_[li];
@@ -689,29 +688,33 @@ void Animator::ComposeAndWritePose() {
     if (weight <= 0) continue;
     const std::uint64_t bit = std::uint64_t{1} << li;
     const int layer = static_cast<int>(li);
-    ResetToDefaults(bit, posA_, rotA_);
-    SamplePlayback(layer, run.current, posA_, rotA_);
+    ResetToDefaults(bit, a_);
+    SamplePlayback(layer, run.current, a_);
     float blend = 0;
     if (run.inTransition) {
-      ResetToDefaults(bit, posB_, rotB_);
-      SamplePlayback(layer, run.next, posB_, rotB_);
+      ResetToDefaults(bit, b_);
+      SamplePlayback(layer, run.next, b_);
       blend = Mathf::Clamp01(run.elapsed / run.duration);
     }
     for (std::size_t i = 0; i < n; ++i) {
       const Binding& b = bindings_[i];
       if (!(b.animatedBy & bit) || !(b.passesMask & bit)) continue;
-      Vec3 p = posA_[i];
-      Quat r = rotA_[i];
+      Vec3 p = a_.position[i];
+      Quat r = a_.rotation[i];
+      Vec3 s = a_.scale[i];
       if (blend > 0) {
-        p = Mathf::LerpUnclamped(p, posB_[i], blend);
-        r = Mathf::SlerpUnclamped(r, rotB_[i], blend);
+        p = Mathf::LerpUnclamped(p, b_.position[i], blend);
+        r = Mathf::SlerpUnclamped(r, b_.rotation[i], blend);
+        s = Mathf::LerpUnclamped(s, b_.scale[i], blend);
       }
       if (weight >= 1) {
-        posOut_[i] = p;
-        rotOut_[i] = r;
+        out_.position[i] = p;
+        out_.rotation[i] = r;
+        out_.scale[i] = s;
       } else {
-        posOut_[i] = Mathf::LerpUnclamped(posOut_[i], p, weight);
-        rotOut_[i] = Mathf::SlerpUnclamped(rotOut_[i], r, weight);
+        out_.position[i] = Mathf::LerpUnclamped(out_.position[i], p, weight);
+        out_.rotation[i] = Mathf::SlerpUnclamped(out_.rotation[i], r, weight);
+        out_.scale[i] = Mathf::LerpUnclamped(out_.scale[i], s, weight);
       }
     }
   }
@@ -720,12 +723,17 @@ void Animator::ComposeAndWritePose() {
     Transform* t = b.target.Get();
     if (!t) continue;
     if (b.writesRotation) {
-      const Quat r = glm::normalize(b.relative ? b.restRotation * rotOut_[i] : rotOut_[i]);
+      const Quat r =
+          glm::normalize(b.relative ? b.restRotation * out_.rotation[i] : out_.rotation[i]);
       if (r != t->localRotation()) t->SetLocalRotation(r);
     }
     if (b.writesPosition) {
-      const Vec3 p = b.relative ? b.restPosition + posOut_[i] : posOut_[i];
+      const Vec3 p = b.relative ? b.restPosition + out_.position[i] : out_.position[i];
       if (p != t->localPosition()) t->SetLocalPosition(p);
+    }
+    if (b.writesScale) {
+      const Vec3 s = b.relative ? b.restScale * out_.scale[i] : out_.scale[i];
+      if (s != t->localScale()) t->SetLocalScale(s);
     }
   }
 }

@@ -132,6 +132,21 @@ class Animator final : public Component {
     float duration = 0;
     float weight = 1;
   };
+  struct RestPose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+  };
+  struct Pose {
+    std::vector<Vec3> position;
+    std::vector<Quat> rotation;
+    std::vector<Vec3> scale;
+    void Resize(std::size_t n) {
+      position.resize(n);
+      rotation.resize(n);
+      scale.resize(n);
+    }
+  };
   struct Value {
     float f = 0;
     int i = 0;
@@ -142,8 +157,10 @@ class Animator final : public Component {
     bool relative = false;  // humanoid curve: keys are offsets from the rest pose
     Vec3 restPosition{0};
     Quat restRotation{1, 0, 0, 0};
+    Vec3 restScale{1};
     bool writesPosition = false;
     bool writesRotation = false;
+    bool writesScale = false;
     std::uint64_t animatedBy = 0;  // bit per layer whose clips animate it
     std::uint64_t passesMask = 0;  // bit per layer whose mask lets it through
   };
@@ -165,10 +182,8 @@ class Animator final : public Component {
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   void StartTransition(int layer, int toState, float durationSeconds, float offset);
   void Step(int layer, float dt);
-  void SamplePlayback(int layer, const Playback& p, std::vector<Vec3>& pos,
-                      std::vector<Quat>& rot) const;
-  void ResetToDefaults(std::uint64_t layerBit, std::vector<Vec3>& pos,
-                       std::vector<Quat>& rot) const;
+  void SamplePlayback(int layer, const Playback& p, Pose& pose) const;
+  void ResetToDefaults(std::uint64_t layerBit, Pose& pose) const;
   void ComposeAndWritePose();
   void Warn(int key, const std::string& message);
 
@@ -185,10 +200,9 @@ class Animator final : public Component {
   bool bindPosesFixed_ = false;
   std::vector<Binding> bindings_;
   std::unordered_map<const AnimationClip*, std::vector<int>> curveBindings_;
-  std::unordered_map<int, std::pair<Vec3, Quat>> restPoses_;  // by transform instance id
+  std::unordered_map<int, RestPose> restPoses_;  // by transform instance id
 
-  std::vector<Vec3> posOut_, posA_, posB_;
-  std::vector<Quat> rotOut_, rotA_, rotB_;
+  Pose out_, a_, b_;  // the blended pose and the two states of a transition
   Vec3 rootPosition_{0};
   float rootYaw_ = 0;
   Vec3 deltaPosition_{0};

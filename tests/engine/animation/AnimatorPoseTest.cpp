@@ -93,6 +93,19 @@ TEST(AnimatorPose, BonesNotInTheNextClipReturnToTheirRestPose) {
   EXPECT_EQ(rig.arm->localPosition(), Engine::Vec3(0.5f, 0, 0));
 }
 
+TEST(AnimatorPose, ScaleCurvesScaleAndLetGoOutsideTheirClip) {
+  Engine::Runtime rt;
+  Rig rig;
+  rig.animator->Play("Grow");
+  rt.Frames(30);
+  EXPECT_NEAR(rig.leg->localScale().x, 1.5f, 1e-3f);
+  EXPECT_NEAR(rig.leg->localScale().y, 2.0f, 1e-3f);
+  EXPECT_NEAR(rig.leg->localScale().z, 1.0f, 1e-3f);
+  rig.animator->Play("Wave");
+  rt.Frame();
+  EXPECT_EQ(rig.leg->localScale(), Engine::Vec3(1));
+}
+
 struct RootMotionCase {
   const char* name;
   const char* state;

@@ -170,7 +170,8 @@ TEST(AnimatorController, ListsItsClipsInStateOrder) {
   ASSERT_NE(c, nullptr);
   std::vector<std::string> names;
   for (const auto& clip : c->animationClips) names.push_back(clip->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Idle", "Walk", "Jump", "Hold", "Run", "Climb"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Idle", "Walk", "Jump", "Hold", "Run", "Climb", "Grow"}));
   EXPECT_FLOAT_EQ(c->animationClips[2]->length, 0.5f);
   EXPECT_EQ(rig.animator->layerCount(), 1);
   EXPECT_EQ(rig.animator->GetLayerName(0), "Base Layer");

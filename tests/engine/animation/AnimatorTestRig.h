@@ -35,7 +35,7 @@ struct Rig {
 
   std::string State() {
     const auto info = animator->GetCurrentAnimatorStateInfo(0);
-    for (const char* s : {"Idle", "Walk", "Jump", "Hold", "Run", "Climb", "Wave"})
+    for (const char* s : {"Idle", "Walk", "Jump", "Hold", "Run", "Climb", "Wave", "Grow"})
       if (info.IsName(s)) return s;
     return "?";
   }
