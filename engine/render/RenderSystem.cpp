@@ -21,6 +21,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinSplit.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -190,20 +191,69 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
             .instances.push_back({model});
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sk->sharedMesh) continue;
-      auto& posed = skinned_[sk->GetInstanceID()];
-      if (!posed) posed = std::make_shared<Mesh>();
-      sk->Skin(posed->vertices, posed->normals);
-      posed->uv = sk->sharedMesh->uv;
-      posed->colors = sk->sharedMesh->colors;
-      if (posed->triangles.size() != sk->sharedMesh->triangles.size())
-        posed->triangles = sk->sharedMesh->triangles;
-      posed->MarkModified();
-      if (r->sharedMaterials.empty())
-        batcher.For(posed.get(), FallbackMaterial().get(), nullptr, true, false)
-            .instances.push_back({Mat4(1)});
-      for (const auto& m : r->sharedMaterials)
-        batcher.For(posed.get(), m ? m.get() : FallbackMaterial().get(), nullptr, true, false)
-            .instances.push_back({Mat4(1)});
+      const Mesh& src = *sk->sharedMesh;
+      sk->EnsureBindposes();
+      auto addAll = [&](const Mesh* mesh, const Mat4& model) {
+        const bool cull = glm::determinant(glm::mat3(model)) >= 0;
+        if (r->sharedMaterials.empty())
+          batcher.For(mesh, FallbackMaterial().get(), nullptr, cull, false)
+              .instances.push_back({model});
+        for (const auto& m : r->sharedMaterials)
+          batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, cull, false)
+              .instances.push_back({model});
+      };
+      auto posedFor = [&](std::size_t piece) -> Mesh& {
+        const std::int64_t key = (static_cast<std::int64_t>(sk->GetInstanceID()) << 20) |
+                                 static_cast<std::int64_t>(piece);
+        usedPosed_.push_back(key);
+        auto& posed = skinned_[key];
+        if (!posed) posed = std::make_shared<Mesh>();
+        return *posed;
+      };
+      if (const SkinSplit* split = SkinSplit::For(src)) {
+        // Pieces are shared by every renderer of this mesh: one instanced call per bone and
+        // material.
+        for (std::size_t g = 0; g < split->pieces.size(); ++g) {
+          const SkinSplit::Piece& piece = split->pieces[g];
+          const Mat4 model = sk->BoneMatrix(piece.bone);
+          bool moved = false;
+          for (std::size_t sh = 0; sh < piece.shapeMoves.size(); ++sh)
+            moved |= piece.shapeMoves[sh] && sk->GetBlendShapeWeight(static_cast<int>(sh)) != 0.0f;
+          if (!moved) {
+            addAll(piece.mesh.get(), model);
+            continue;
+          }
+          Mesh& posed = posedFor(g);
+          posed.vertices = piece.mesh->vertices;
+          posed.normals = piece.mesh->normals;
+          for (std::size_t sh = 0; sh < src.blendShapes.size(); ++sh) {
+            const float w = sk->GetBlendShapeWeight(static_cast<int>(sh)) / 100.0f;
+            if (w == 0.0f || !piece.shapeMoves[sh]) continue;
+            const BlendShape& shape = src.blendShapes[sh];
+            for (std::size_t v = 0; v < piece.source.size(); ++v) {
+              const auto from = static_cast<std::size_t>(piece.source[v]);
+              if (from < shape.deltaVertices.size())
+                posed.vertices[v] += shape.deltaVertices[from] * w;
+              if (from < shape.deltaNormals.size())
+                posed.normals[v] += shape.deltaNormals[from] * w;
+            }
+          }
+          posed.uv = piece.mesh->uv;
+          posed.colors = piece.mesh->colors;
+          posed.triangles = piece.mesh->triangles;
+          posed.MarkModified();
+          addAll(&posed, model);
+        }
+      } else {
+        // Triangles across bones: pose the whole mesh in world space.
+        Mesh& posed = posedFor(0xFFFFF);
+        sk->Skin(posed.vertices, posed.normals);
+        posed.uv = src.uv;
+        posed.colors = src.colors;
+        posed.triangles = src.triangles;
+        posed.MarkModified();
+        addAll(&posed, Mat4(1));
+      }
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
       if (!sr->sprite) continue;
       const Material* m =
@@ -344,17 +394,15 @@ void RenderSystem::Render() {
       prev = &it;
     }
   }
+  // Posed copies of renderers that drew nothing this frame are dropped.
+  std::sort(usedPosed_.begin(), usedPosed_.end());
+  for (auto it = skinned_.begin(); it != skinned_.end();)
+    it = std::binary_search(usedPosed_.begin(), usedPosed_.end(), it->first) ? std::next(it)
+                                                                             : skinned_.erase(it);
+  usedPosed_.clear();
   RenderStats::Publish(stats);
 }
 
-void RenderSystem::EndOfFrame() {
-  Draw2D::Clear();
-  for (auto it = skinned_.begin(); it != skinned_.end();) {
-    bool alive = false;
-    for (Renderer* r : Renderer::All())
-      if (r->GetInstanceID() == it->first) alive = true;
-    it = alive ? std::next(it) : skinned_.erase(it);
-  }
-}
+void RenderSystem::EndOfFrame() { Draw2D::Clear(); }
 
 }  // namespace Engine

@@ -5,8 +5,10 @@
 // batches, so the frame statistics are there for tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/System.h"
 #include "engine/render/DrawBatch.h"
@@ -31,7 +33,9 @@ class RenderSystem : public EngineSystem {
 
  private:
   void QueueOverlay(const RenderStats& stats);
-  std::unordered_map<int, std::shared_ptr<Mesh>> skinned_;  // posed copies by renderer id
+  // Posed copies by renderer id and piece, for skinned meshes a blend shape moves.
+  std::unordered_map<std::int64_t, std::shared_ptr<Mesh>> skinned_;
+  std::vector<std::int64_t> usedPosed_;
 };
 
 }  // namespace Engine

@@ -53,6 +53,13 @@ void SkinnedMeshRenderer::EnsureBindposes() {
   bindBoneCount_ = bones.size();
 }
 
+Mat4 SkinnedMeshRenderer::BoneMatrix(int bone) const {
+  if (bone >= 0 && static_cast<std::size_t>(bone) < bones.size() && bones[bone] &&
+      static_cast<std::size_t>(bone) < bindposes_.size())
+    return bones[bone]->localToWorldMatrix() * bindposes_[bone];
+  return transform()->localToWorldMatrix();
+}
+
 void SkinnedMeshRenderer::Skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
   positions.clear();
   normals.clear();

@@ -33,9 +33,13 @@ class SkinnedMeshRenderer : public Renderer {
   // Posed world-space positions and normals.
   void Skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals);
   Bounds bounds() const override;
+  // Settles the bind poses (see bindposes()); Skin does this itself.
+  void EnsureBindposes();
+  // Mesh space to world for vertices of `bone`; the renderer's own matrix
+  // for vertices without a (live) bone.
+  Mat4 BoneMatrix(int bone) const;
 
  private:
-  void EnsureBindposes();
   std::vector<Mat4> bindposes_;
   std::size_t bindBoneCount_ = 0;
   const Mesh* bindMesh_ = nullptr;

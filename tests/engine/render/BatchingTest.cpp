@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 using namespace Engine;
@@ -101,6 +102,59 @@ TEST_F(BatchingTest, MaterialInstanceIsPerRendererAndSharedStaysShared) {
   auto mine = Material::Create("Unlit/Color");
   b->SetMaterial(mine);
   EXPECT_EQ(b->material(), mine);
+}
+
+// Two bones, a box on each; blend shape 0 moves only the upper box.
+std::shared_ptr<Mesh> TwoBoxRig() {
+  auto m = std::make_shared<Mesh>();
+  const auto& cube = *Mesh::Primitive(PrimitiveType::Cube);
+  for (int bone = 0; bone < 2; ++bone) {
+    const int base = static_cast<int>(m->vertices.size());
+    for (std::size_t v = 0; v < cube.vertices.size(); ++v) {
+      m->vertices.push_back(cube.vertices[v] + Vec3(0, static_cast<float>(bone), 0));
+      m->normals.push_back(cube.normals[v]);
+      m->boneIndex.push_back(bone);
+    }
+    for (int t : cube.triangles) m->triangles.push_back(base + t);
+  }
+  BlendShape grow{"Grow", std::vector<Vec3>(m->vertices.size(), Vec3(0)), {}};
+  for (std::size_t v = cube.vertices.size(); v < m->vertices.size(); ++v)
+    grow.deltaVertices[v] = Vec3(0, 0.5f, 0);
+  m->blendShapes.push_back(grow);
+  m->RecalculateBounds();
+  return m;
+}
+
+TEST_F(BatchingTest, RigidlySkinnedCharactersShareOneCallPerBone) {
+  auto mesh = TwoBoxRig();
+  auto mat = Material::Create("Standard");
+  std::vector<SkinnedMeshRenderer*> skins;
+  auto make = [&](float x) {
+    auto* root = SceneObject::Create("Character");
+    root->transform()->SetPosition({x, 0, 0});
+    auto* upper = SceneObject::Create("Upper");
+    upper->transform()->SetParent(root->transform(), false);
+    upper->transform()->SetLocalPosition({0, 1, 0});
+    auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+    smr->sharedMesh = mesh;
+    smr->bones = {root->transform(), upper->transform()};
+    smr->SetSharedMaterial(mat);
+    skins.push_back(smr);
+  };
+  for (int i = 0; i < 5; ++i) make(static_cast<float>(i));
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2);
+  for (int i = 5; i < 60; ++i) make(static_cast<float>(i % 20));
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2);
+  EXPECT_EQ(RenderStats::LastFrame().instances, 120);
+  // A blend shape that is in use poses that character's moved piece on its own.
+  skins[0]->SetBlendShapeWeight(0, 100);
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 3);
+  skins[0]->SetBlendShapeWeight(0, 0);
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2);
 }
 
 TEST(MaterialProperties, ValuesGlobalsDefaultsAndShaders) {

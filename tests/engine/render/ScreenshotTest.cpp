@@ -21,6 +21,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -140,6 +141,38 @@ TEST_F(OffscreenTest, SpriteShowsItsRectOfTheTextureFacingTheCamera) {
   const Color32 tinted =
       GraphicsDevice::LastFrame(w, h)[static_cast<std::size_t>(h / 2) * w + w / 2];
   EXPECT_LT(tinted.g, 30);
+}
+
+TEST_F(OffscreenTest, SkinnedPieceFollowsItsBoneOnScreen) {
+  auto* cam = SceneObject::Create("Cam");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPosition({0, 0, -6});
+  cam->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  auto* root = SceneObject::Create("Rig");
+  auto* bone = SceneObject::Create("Bone");
+  bone->transform()->SetParent(root->transform(), false);
+  auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+  auto mesh = std::make_shared<Mesh>();
+  const auto& cube = *Mesh::Primitive(PrimitiveType::Cube);
+  mesh->vertices = cube.vertices;
+  mesh->normals = cube.normals;
+  mesh->triangles = cube.triangles;
+  mesh->boneIndex.assign(cube.vertices.size(), 0);
+  smr->sharedMesh = mesh;
+  smr->bones = {bone->transform()};
+  auto mat = Material::Create("Unlit/Color");
+  mat->SetColor(Color::Green());
+  smr->SetSharedMaterial(mat);
+  rt_->Frame();  // rest pose: the cube sits at the centre
+  int w = 0, h = 0;
+  const auto& rest = GraphicsDevice::LastFrame(w, h);
+  EXPECT_GT(Pixel(rest, w, w / 2, h / 2).g, 200);
+  bone->transform()->SetLocalPosition({1.5f, 0, 0});
+  rt_->Frame();
+  const auto& px = GraphicsDevice::LastFrame(w, h);
+  EXPECT_EQ(Pixel(px, w, w / 2, h / 2), Pixel(px, w, 0, 0)) << "the cube left the centre";
+  const Vec3 moved = Camera::main()->WorldToScreenPoint({1.5f, 0, 0});
+  EXPECT_GT(Pixel(px, w, static_cast<int>(moved.x), static_cast<int>(moved.y)).g, 200);
 }
 
 TEST_F(OffscreenTest, CameraIntoARenderTargetIsReadBackOnTheCpu) {
