@@ -99,19 +99,17 @@ bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, s
     return true;
   }
   if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  // Segments are walked by their lengths, as the decoder does, so a picture
+  // inside a segment (a thumbnail) is not taken for the main one; like the
+  // decoder, stray bytes between segments are stepped over.
   std::size_t i = 2;
-  while (i + 4 <= n) {
-    if (p[i] != 0xFF) return false;
+  while (i + 1 < n) {
     const unsigned char marker = p[i + 1];
-    if (marker == 0xFF) {  // fill byte
+    if (p[i] != 0xFF || marker == 0xFF) {
       ++i;
       continue;
     }
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      i += 2;
-      continue;
-    }
-    const std::uint32_t length = BigEndian16(p + i + 2);
+    if (marker == 0xD9 || marker == 0xDA) return false;  // end of image, start of scan
     const bool frame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
@@ -120,8 +118,35 @@ bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, s
       w = BigEndian16(p + i + 7);
       return true;
     }
+    if (i + 4 > n) return false;
+    const std::uint32_t length = BigEndian16(p + i + 2);
     if (length < 2) return false;
     i += 2 + length;
+  }
+  return false;
+}
+
+// The stb JPEG decoder the engine uses (2.27) writes past its Huffman tables
+// when a table claims more than 256 codes. Every byte pair that the decoder
+// could take for a table definition is read the way it would read it (bytes
+// past the end read as 0) and such a table is refused before decoding.
+bool HasOversizedHuffmanTable(const unsigned char* p, std::size_t n) {
+  if (n < 2 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  auto at = [&](std::size_t i) -> unsigned { return i < n ? p[i] : 0u; };
+  for (std::size_t i = 2; i + 1 < n; ++i) {
+    if (p[i] != 0xFF || p[i + 1] != 0xC4) continue;
+    std::size_t pos = i + 2;
+    long remaining = static_cast<long>((at(pos) << 8) | at(pos + 1)) - 2;
+    pos += 2;
+    while (remaining > 0) {
+      const unsigned q = at(pos++);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder stops here too
+      unsigned codes = 0;
+      for (int k = 0; k < 16; ++k) codes += at(pos++);
+      if (codes > 256) return true;
+      pos += codes;
+      remaining -= 17 + static_cast<long>(codes);
+    }
   }
   return false;
 }
@@ -254,6 +279,10 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::TextureFromBytes(const std::strin
          static_cast<std::uint64_t>(w) * h > kMaxDecodedPixels)) {
       Error(prefix + "the picture claims a size of " + std::to_string(w) + "x" + std::to_string(h) +
             ", more than a texture may hold");
+      return nullptr;
+    }
+    if (HasOversizedHuffmanTable(data, size)) {
+      Error(prefix + "the picture holds a malformed Huffman table");
       return nullptr;
     }
     Engine::DecodedImage image;

@@ -104,6 +104,10 @@ TEST_F(SaveSystemTest, MalformedTextureFilesGiveNoTextureAndOneError) {
       {"compressed tag over garbage", Bytes({0x34, 0x12, 0, 0}) + "not a picture"},
       {"compressed tag over nothing", Bytes({0x34, 0x12, 0, 0})},
       {"compressed picture claiming 32767x32767", pngClaimingHuge},
+      // A Huffman table of 16 x 32 codes: more than the decoder's tables hold.
+      {"JPEG with an oversized Huffman table",
+       Bytes({0x34, 0x12, 0, 0, 0xFF, 0xD8, 0xFF, 0xC4, 0x02, 0x13, 0x00}) +
+           std::string(16, '\x20') + std::string(512, '\x01') + Bytes({0xFF, 0xD9})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
