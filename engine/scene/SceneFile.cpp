@@ -153,7 +153,10 @@ struct Builder {
         ok = info->FindField(k)->read(it.value(), t, ctx) && ok;
         ctx.where = where + ": transform";
       } else {
-        const std::string hint = TypeRegistry::Nearest(k, {"position", "rotation", "scale"});
+        std::vector<std::string> names{"position", "rotation", "scale"};
+        if (const TypeInfo* ti = TypeRegistry::Find(std::type_index(typeid(*t))))
+          for (const FieldInfo* f : ti->AllFields()) names.push_back(f->name);
+        const std::string hint = TypeRegistry::Nearest(k, names);
         Error(where, "transform has no setting '" + k + "'" +
                          (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
         ok = false;
