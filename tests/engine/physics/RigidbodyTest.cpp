@@ -255,3 +255,28 @@ TEST(Rigidbody, SleepAndWake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rigidbody, KinematicMoverPushesDynamicBodies) {
+  Runtime rt;
+  auto* pusher = PhysicsTest::Box("Pusher", Vec3(0, 0, 0), Vec3(1));
+  auto* kin = pusher->AddComponent<Rigidbody>();
+  kin->isKinematic = true;
+  auto* ball = PhysicsTest::Sphere("Ball", Vec3(0, 0, 2), 0.5f);
+  auto* rb = ball->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  auto* log = ball->AddComponent<Recorder>();
+  for (int i = 1; i <= 40; ++i) {
+    kin->MovePosition(Vec3(0, 0, 0.05f * float(i)));
+    rt.Frame(kStep);
+  }
+  EXPECT_GT(ball->transform()->position().z, 2.5f);
+  EXPECT_GT(rb->velocity().z, 0.5f);
+  EXPECT_NEAR(kin->velocity().z, 0.05f / kStep, 0.05f)
+      << "a kinematic body reports the speed it travels at";
+  ASSERT_EQ(log->Count("collision Pusher"), 1);
+  EXPECT_GT(log->collisions[0].relativeVelocity.z, 2.0f) << "the pusher comes at the ball along +z";
+}
+
+}  // namespace
