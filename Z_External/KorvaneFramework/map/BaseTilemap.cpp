@@ -118,7 +118,10 @@ Vec2Int BaseTilemap::DirectionToVector(EDirection direction) {
 }
 
 bool BaseTilemap::IsInBounds(int x, int y) const {
-  return x >= 0 && x < mapSize_.x && y >= 0 && y < mapSize_.y;
+  // `tiles` is public: the cell must exist even if someone reshaped it.
+  return x >= 0 && x < mapSize_.x && y >= 0 && y < mapSize_.y &&
+         static_cast<std::size_t>(x) < tiles.size() &&
+         static_cast<std::size_t>(y) < tiles[static_cast<std::size_t>(x)].size();
 }
 
 void BaseTilemap::LogCoordinateError(int x, int y) const {
@@ -176,7 +179,8 @@ void BaseTilemap::FillWithTile(BaseTile* tile) {
 void BaseTilemap::FillEmptyWith(BaseTile* tile) {
   for (int x = 0; x < mapSize_.x; ++x)
     for (int y = 0; y < mapSize_.y; ++y)
-      if (!tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].Get())
+      if (IsInBounds(x, y) &&
+          !tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].Get())
         SetTile(tile, x, y);
 }
 
@@ -188,6 +192,7 @@ void BaseTilemap::MoveAllTiles(EDirection direction) {
       std::vector<Engine::Ref<Engine::SceneObject>>(static_cast<std::size_t>(mapSize_.y)));
   for (int x = 0; x < mapSize_.x; ++x) {
     for (int y = 0; y < mapSize_.y; ++y) {
+      if (!IsInBounds(x, y)) continue;
       Engine::Ref<Engine::SceneObject>& cell =
           tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
       const Vec2Int to{x + d.x, y + d.y};
@@ -256,7 +261,9 @@ void BaseTilemap::ReplaceTiles() {
   for (int x = 0; x < mapSize_.x; ++x)
     for (int y = 0; y < mapSize_.y; ++y)
       if (Engine::SceneObject* tile =
-              tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].Get())
+              IsInBounds(x, y)
+                  ? tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].Get()
+                  : nullptr)
         tile->transform()->SetLocalPosition(GetLocalPosition3D(x, y));
 }
 
