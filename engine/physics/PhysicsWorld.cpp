@@ -903,13 +903,19 @@ struct PhysicsWorld::Impl {
       if (!dyn0 && !dyn1) continue;
       for (int k = 0; k < count; ++k) {
         const btManifoldPoint& p = m->getContactPoint(k);
-        if (p.getDistance() > kTouchDistance) continue;
+        // A pair starts touching within kTouchDistance and stays touching for
+        // as long as Bullet keeps a point, so resting contacts do not flicker.
+        if (p.getDistance() > m->getContactBreakingThreshold()) continue;
         ColliderSlot* a = Resolve(o0, p.m_index0);
         ColliderSlot* b = Resolve(o1, p.m_index1);
         if (!a || !b || a == b) continue;
         const std::uint64_t key = PairKey(a->collider, b->collider);
+        if (touchingPairs.count(key)) {
+          keys.insert(key);
+          continue;  // still touching: nothing to report
+        }
+        if (p.getDistance() > kTouchDistance) continue;
         keys.insert(key);
-        if (touchingPairs.count(key)) continue;  // still touching: nothing to report
         auto [it, fresh] = now.try_emplace(key, Touch{a, b, {}, Vec3(0)});
         Touch& touch = it->second;
         const bool flip = touch.a != a;

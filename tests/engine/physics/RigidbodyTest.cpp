@@ -280,3 +280,20 @@ TEST(Rigidbody, KinematicMoverPushesDynamicBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rigidbody, LandingAgainIsANewCollision) {
+  Runtime rt;
+  PhysicsTest::Box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  auto* ball = PhysicsTest::Sphere("Ball", Vec3(0, 1, 0), 0.5f);
+  ball->AddComponent<Rigidbody>();
+  auto* log = ball->AddComponent<Recorder>();
+  rt.Frames(90);
+  EXPECT_EQ(log->Count("collision Ground"), 1);
+  ball->transform()->SetPosition(Vec3(0, 3, 0));
+  rt.Frames(90);
+  EXPECT_EQ(log->Count("collision Ground"), 2);
+}
+
+}  // namespace
