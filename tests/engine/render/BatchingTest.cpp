@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/AssetCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -183,6 +184,52 @@ TEST(MaterialProperties, ValuesGlobalsDefaultsAndShaders) {
   LogCapture cap;
   EXPECT_EQ(Material::Create("Custom/Missing")->shader()->name, "Standard");
   EXPECT_TRUE(cap.Contains(LogType::Error, "unknown shader"));
+}
+
+}  // namespace
+
+namespace {
+using namespace Engine;
+
+struct BadMaterial {
+  const char* name;
+  const char* json;
+  const char* reason;
+};
+
+class MaterialFile : public ::testing::TestWithParam<BadMaterial> {};
+
+TEST_P(MaterialFile, BadDescriptionsAreRefusedWithAReason) {
+  std::string error;
+  EXPECT_EQ(Material::FromJson(GetParam().json, "m.json", error), nullptr);
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaterialFile,
+    ::testing::Values(BadMaterial{"NotJson", "[1, 2", "not a JSON object"},
+                      BadMaterial{"UnknownShader", R"({"shader": "Custom/Nope"})",
+                                  "unknown shader 'Custom/Nope'"},
+                      BadMaterial{"ShortColour", R"({"color": [1, 0]})", "'_Color' expects"},
+                      BadMaterial{"FloatNotNumber", R"({"floats": {"_ColorApparition": "x"}})",
+                                  "'_ColorApparition'"},
+                      BadMaterial{"MissingTexture", R"({"mainTexture": "textures/none.png"})",
+                                  "did not load"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MaterialFile, EqualInlineDescriptionsShareOneMaterialSoTheyBatch) {
+  std::string error;
+  auto a = AssetCache::InlineMaterial(R"({"shader": "Standard", "color": [1, 0, 0, 1]})", error);
+  auto b = AssetCache::InlineMaterial(R"({"shader": "Standard", "color": [1, 0, 0, 1]})", error);
+  auto c = AssetCache::InlineMaterial(R"({"shader": "Standard", "color": [0, 1, 0, 1]})", error);
+  ASSERT_NE(a, nullptr) << error;
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(a->color(), Color::Red());
+  auto carpet = Material::Load("materials/Carpet.json");
+  ASSERT_NE(carpet, nullptr);
+  EXPECT_EQ(Material::Load("materials/Carpet.json"), carpet);
+  EXPECT_GT(carpet->color().r, 0.5f);
 }
 
 }  // namespace
