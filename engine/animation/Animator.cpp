@@ -25,7 +25,8 @@ ENGINE_REGISTER_TYPE(Animator, "Animator") {
       .Field("speed", &Animator::speed)
       .Field("cullingMode", &Animator::cullingMode)
       .Field("humanBones", &Animator::humanBones)
-      .Field("autoMapHumanBones", &Animator::autoMapHumanBones);
+      .Field("autoMapHumanBones", &Animator::autoMapHumanBones)
+      .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
 }
 
 namespace {
@@ -96,7 +97,11 @@ Animator::~Animator() { AnimationSystem::Untrack(this); }
 
 void Animator::Awake() { EnsureController(); }
 void Animator::OnEnable() { AnimationSystem::Track(this); }
-void Animator::OnDisable() { AnimationSystem::Untrack(this); }
+void Animator::OnDisable() {
+  AnimationSystem::Untrack(this);
+  // Still enabled here means the object went inactive (or is being destroyed).
+  if (IsEnabled() && !keepAnimatorStateOnDisable && IsAlive()) ResetPlayback();
+}
 void Animator::OnDestroy() { AnimationSystem::Untrack(this); }
 
 void Animator::Warn(int key, const std::string& message) {

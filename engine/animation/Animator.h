@@ -49,6 +49,9 @@ class Animator final : public Component {
   // conventional names ("Hips", "LeftUpperArm", ...) when autoMapHumanBones.
   std::vector<HumanBoneBinding> humanBones;
   bool autoMapHumanBones = true;
+  // Deactivating the object returns states and parameters to their defaults
+  // unless this is set; disabling only the component always keeps them.
+  bool keepAnimatorStateOnDisable = false;
 
   static int StringToHash(const std::string& name);
 

@@ -63,6 +63,34 @@ TEST(AnimatorPose, InactiveObjectIsNotEvaluated) {
   EXPECT_FLOAT_EQ(rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+struct ReactivationCase {
+  const char* name;
+  bool keepState;
+  const char* expectedState;
+  bool expectedWalking;
+};
+
+class AnimatorReactivation : public ::testing::TestWithParam<ReactivationCase> {};
+
+TEST_P(AnimatorReactivation, DeactivatingTheObjectResetsUnlessKept) {
+  Engine::Runtime rt;
+  Rig rig;
+  rig.animator->keepAnimatorStateOnDisable = GetParam().keepState;
+  rig.animator->SetBool("Walking", true);
+  rt.Frames(10);
+  ASSERT_EQ(rig.State(), "Walk");
+  rig.root->SetActive(false);
+  rt.Frame();
+  rig.root->SetActive(true);
+  EXPECT_EQ(rig.State(), GetParam().expectedState);
+  EXPECT_EQ(rig.animator->GetBool("Walking"), GetParam().expectedWalking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatorReactivation,
+                         ::testing::Values(ReactivationCase{"Reset", false, "Idle", false},
+                                           ReactivationCase{"Kept", true, "Walk", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AnimatorPose, LayerWeightAndMaskLimitWhatALayerOverrides) {
   Engine::Runtime rt;
   Rig rig("Layers.controller.json");
