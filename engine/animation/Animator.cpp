@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Serialize.h"
@@ -24,6 +25,7 @@ ENGINE_REGISTER_TYPE(Animator, "Animator") {
       .Field("applyRootMotion", &Animator::applyRootMotion)
       .Field("speed", &Animator::speed)
       .Field("cullingMode", &Animator::cullingMode)
+      .Field("updateMode", &Animator::updateMode)
       .Field("humanBones", &Animator::humanBones)
       .Field("autoMapHumanBones", &Animator::autoMapHumanBones)
       .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
@@ -34,6 +36,8 @@ namespace {
 const bool kCullingNames = [] {
   RegisterEnumNames<AnimatorCullingMode>(
       {{"AlwaysAnimate", 0}, {"CullUpdateTransforms", 1}, {"CullCompletely", 2}});
+  RegisterEnumNames<AnimatorUpdateMode>(
+      {{"Normal", 0}, {"AnimatePhysics", 1}, {"UnscaledTime", 2}});
   return true;
 }();
 
@@ -748,7 +752,9 @@ void Animator::Evaluate(float deltaTime) {
   EnsureBindings();
   rootPosition_ = Vec3(0);
   rootYaw_ = 0;
-  const float dt = deltaTime * speed;
+  const float dt =
+      (updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : deltaTime) *
+      speed;
   for (std::size_t li = 0; li < layers_.size(); ++li) Step(static_cast<int>(li), dt);
   ComposeAndWritePose();
   Transform* t = transform();

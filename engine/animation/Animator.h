@@ -28,6 +28,10 @@ class Transform;
 
 enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
+// Which clock advances the animator: scaled frame time, or real time so menus
+// keep moving while the game is paused (AnimatePhysics runs as Normal).
+enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+
 // One entry of an explicit humanoid bone map: the bone and its transform's
 // path below the animator's object.
 struct HumanBoneBinding {
@@ -45,6 +49,7 @@ class Animator final : public Component {
   bool applyRootMotion = false;
   float speed = 1;
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  // stored only
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   // Explicit humanoid map; bones it leaves out are found by their
   // conventional names ("Hips", "LeftUpperArm", ...) when autoMapHumanBones.
   std::vector<HumanBoneBinding> humanBones;

@@ -7,6 +7,7 @@
 #include "AnimatorTestRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 using AnimTest::Rig;
 using Engine::Animator;
@@ -206,6 +207,33 @@ TEST(AnimatorSpeed, ScalesTimeWithTheAnimatorTheStateAndItsParameter) {
   EXPECT_NEAR(info.normalizedTime, 0.5f, 1e-3f);
   EXPECT_FLOAT_EQ(info.speedMultiplier, 0.5f);
 }
+
+struct UpdateModeCase {
+  const char* name;
+  Engine::AnimatorUpdateMode mode;
+  float expected;  // normalised time after 30 frames at a time scale of 0
+};
+
+class AnimatorUpdateModes : public ::testing::TestWithParam<UpdateModeCase> {};
+
+TEST_P(AnimatorUpdateModes, PickTheClock) {
+  Engine::Runtime rt;
+  Rig rig;
+  rig.animator->updateMode = GetParam().mode;
+  rig.animator->Play("Hold");
+  Engine::Time::timeScale = 0;
+  rt.Frames(30);
+  Engine::Time::timeScale = 1;
+  EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, GetParam().expected,
+              1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AnimatorUpdateModes,
+    ::testing::Values(UpdateModeCase{"Normal", Engine::AnimatorUpdateMode::Normal, 0},
+                      UpdateModeCase{"UnscaledTime", Engine::AnimatorUpdateMode::UnscaledTime,
+                                     0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimatorCrossFade, BlendsIntoTheStateOverTheGivenTime) {
   Engine::Runtime rt;
