@@ -12,6 +12,7 @@ namespace Engine {
 Vec3 Physics::gravity{0, -9.81f, 0};
 bool Physics::queriesHitTriggers = true;
 std::array<std::uint32_t, 32> Physics::ignoreMatrix_{};
+std::uint32_t Physics::matrixVersion_ = 0;
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
@@ -19,6 +20,7 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     return;
   }
   const auto a = static_cast<std::size_t>(layer1), b = static_cast<std::size_t>(layer2);
+  ++matrixVersion_;
   if (ignore) {
     ignoreMatrix_[a] |= 1u << b;
     ignoreMatrix_[b] |= 1u << a;
@@ -36,6 +38,7 @@ void Physics::ResetSettings() {
   gravity = Vec3(0, -9.81f, 0);
   queriesHitTriggers = true;
   ignoreMatrix_.fill(0);
+  ++matrixVersion_;
 }
 
 namespace {

@@ -42,6 +42,8 @@ class Physics {
   static bool LayersCollide(int layer1, int layer2) {
     return !GetIgnoreLayerCollision(layer1, layer2);
   }
+  // Changes whenever the matrix does, so the world can drop pairs it now ignores.
+  static std::uint32_t MatrixVersion() { return matrixVersion_; }
   // Back to defaults: gravity (0, -9.81, 0), all layers colliding, queries hit triggers.
   static void ResetSettings();
   // Reads layer names, ignored pairs and gravity from a project file (asset
@@ -91,6 +93,7 @@ class Physics {
 
  private:
   static std::array<std::uint32_t, 32> ignoreMatrix_;
+  static std::uint32_t matrixVersion_;
 };
 
 }  // namespace Engine

@@ -510,6 +510,18 @@ struct PhysicsWorld::Impl {
       if (b->dirty) RebuildBody(b);
     if (full)
       for (BodySlot* b : bodies) ApplyBodySettings(b, false);
+    if (matrixVersion != Physics::MatrixVersion()) {
+      matrixVersion = Physics::MatrixVersion();
+      // Pairs made before the change: drop those the matrix now ignores.
+      struct Refilter : btOverlapCallback {
+        const PairFilter* filter;
+        bool processOverlap(btBroadphasePair& pair) override {
+          return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+        }
+      } refilter;
+      refilter.filter = &filter;
+      world.getPairCache()->processAllOverlappingPairs(&refilter, &dispatcher);
+    }
     for (JointSlot* j : joints) {
       // A joint whose connected body was destroyed holds nothing (rather than
       // pinning its body to the world where it happens to be).
@@ -824,6 +836,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<const btCollisionObject*> candidates;  // reused between triggers
   std::vector<ColliderSlot*> changed;                // reused between syncs
+  std::uint32_t matrixVersion = Physics::MatrixVersion();
 
   struct Event {
     enum Kind { Enter, Stay, Exit, CollisionEnter } kind;

@@ -297,3 +297,19 @@ TEST(Rigidbody, LandingAgainIsANewCollision) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rigidbody, IgnoringLayersWhileTouchingLetsGo) {
+  Runtime rt;
+  PhysicsTest::Box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false, 3);
+  auto* ball = PhysicsTest::Sphere("Ball", Vec3(0, 0.5f, 0), 0.5f, false, 4);
+  ball->AddComponent<Rigidbody>();
+  rt.Frames(30);
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
+  Physics::IgnoreLayerCollision(3, 4);
+  rt.Frames(30);
+  EXPECT_LT(ball->transform()->position().y, -0.5f);
+}
+
+}  // namespace
