@@ -628,10 +628,36 @@ struct PhysicsWorld::Impl {
       const std::uint64_t v = s->t->version();
       if (v == s->version) continue;
       s->version = v;
+      const btBroadphaseProxy* proxy = s->object->getBroadphaseHandle();
+      btVector3 mn, mx;
+      if (proxy) {
+        mn = proxy->m_aabbMin;
+        mx = proxy->m_aabbMax;
+      }
       s->object->setWorldTransform(ShapePose(s));
       world.updateSingleAabb(s->object);
       if (markMoved && !s->attached && !s->isCharacter) s->moved = true;
+      if (proxy && !s->trigger && !s->attached) {
+        // Bullet lets a moved static shape pass through sleeping bodies:
+        // wake whatever it left or reached.
+        mn.setMin(proxy->m_aabbMin);
+        mx.setMax(proxy->m_aabbMax);
+        WakeBodiesIn(mn, mx);
+      }
     }
+  }
+
+  void WakeBodiesIn(const btVector3& mn, const btVector3& mx) {
+    struct Wake : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (auto* rb = btRigidBody::upcast(o);
+            rb && !rb->isStaticOrKinematicObject() && !rb->isActive())
+          rb->activate(true);
+        return true;
+      }
+    } wake;
+    broadphase.aabbTest(mn, mx, wake);
   }
 
   void WriteBack() {

@@ -313,3 +313,21 @@ TEST(Rigidbody, IgnoringLayersWhileTouchingLetsGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rigidbody, SleepingBodyFallsWhenItsSupportMovesAway) {
+  Runtime rt;
+  auto* shelf = PhysicsTest::Box("Shelf", Vec3(0, -0.5f, 0), Vec3(2, 1, 2));
+  auto* rb = PhysicsTest::Sphere("Ball", Vec3(0, 0.5f, 0), 0.5f)->AddComponent<Rigidbody>();
+  rt.Frames(20);
+  rb->Sleep();
+  rt.Frames(5);
+  ASSERT_TRUE(rb->IsSleeping());
+  shelf->transform()->SetPosition(Vec3(10, -0.5f, 0));
+  rt.Frames(30);
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_LT(rb->transform()->position().y, 0.0f);
+}
+
+}  // namespace
