@@ -183,6 +183,8 @@ class PrefsData {
   static T ZeroValue() {
     if constexpr (std::is_same_v<T, Engine::Color>)
       return Engine::Color(0, 0, 0, 0);
+    else if constexpr (std::is_same_v<T, Engine::Vec2> || std::is_same_v<T, Engine::Vec3>)
+      return T(0.0f);
     else
       return T{};
   }
