@@ -49,7 +49,10 @@ class IGameManager : public Utils::SingletonBehavior<IGameManager> {
   static void SetLevelEndReporter(std::function<void(int levelNumber, bool completed)> reporter);
 
   void Start() override;
-  void OnDestroy() override;
+  // Final so that no derived manager can skip taking its callbacks off the
+  // bus and the scene events; derived clean-up goes in SingletonDestroy or
+  // the destructor.
+  void OnDestroy() final;
 
   // Bus callbacks.
   void OnStartGame();
