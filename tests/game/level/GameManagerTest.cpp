@@ -1,0 +1,139 @@
+// The game's manager: the stored level number, saved as soon as a level is
+// won and read again by the next run, and the level scene it picks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
+#include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/scene/SceneManager.h"
+#include "game/BodyguardGameManager.h"
+
+using Korvane::Game::GlobalGameEvents;
+using Korvane::Game::IGameManager;
+namespace GE = Korvane::Game::GlobalEvent;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshDataDir(const std::string& label) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("bodyguard-gm-" + label + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+Engine::RuntimeOptions Options(const fs::path& dataDir) {
+  Engine::RuntimeOptions o;
+  o.loadBuildList = false;
+  o.dataDir = dataDir.string();
+  o.openPreferences = true;
+  return o;
+}
+
+BodyguardGameManager* AddManager() {
+  return Engine::SceneObject::Create("GameManager")->AddComponent<BodyguardGameManager>();
+}
+
+std::string Scene(const std::string& file) {
+  return std::string(BODYGUARD_TEST_FIXTURES) + "/scenes/" + file;
+}
+
+class DataDir : public ::testing::Test {
+ protected:
+  ~DataDir() override { fs::remove_all(dir); }
+  fs::path dir = FreshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(DataDir, FirstRunPlaysLevelOneAndEachWinAddsOneSavedAtOnce) {
+  Engine::Runtime rt(Options(dir));
+  BodyguardGameManager* gm = AddManager();
+  EXPECT_FALSE(Engine::PlayerPrefs::HasKey("CurrentLevel"));
+  EXPECT_EQ(gm->GetLevelNumber(), 1);
+  EXPECT_EQ(gm->levelSceneIndex, 0);
+  std::vector<int> reported;
+  IGameManager::SetLevelEndReporter([&](int n, bool) { reported.push_back(n); });
+  GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+  EXPECT_EQ(gm->GetLevelNumber(), 2);
+  EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), 2);
+  GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+  IGameManager::SetLevelEndReporter(nullptr);
+  EXPECT_EQ(gm->GetLevelNumber(), 3);
+  EXPECT_EQ(gm->levelSceneIndex, 2);
+  // Analytics hears the number of the level just finished.
+  EXPECT_EQ(reported, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DataDir, TheLevelNumberSurvivesARunThatEndsWithoutShuttingDown) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    {
+      Engine::Runtime rt(Options(dir));
+      BodyguardGameManager* gm = AddManager();
+      if (gm->GetLevelNumber() == 1) {
+        GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+        code = gm->GetLevelNumber() == 2 ? 0 : 2;
+      }
+      // Killed mid-run: only what NextLevel saved itself is on disk.
+      std::_Exit(code);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  {
+    Engine::Runtime rt(Options(dir));
+    BodyguardGameManager* gm = AddManager();
+    EXPECT_EQ(gm->GetLevelNumber(), 2);
+    EXPECT_EQ(gm->levelSceneIndex, 1);
+    GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+  }
+  // A second runtime in the same process on the same folder.
+  Engine::Runtime rt(Options(dir));
+  EXPECT_EQ(AddManager()->GetLevelNumber(), 3);
+}
+
+TEST_F(DataDir, RestartKeepsTheLevelNumber) {
+  Engine::Runtime rt(Options(dir));
+  BodyguardGameManager* gm = AddManager();
+  GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+  GlobalGameEvents::DispatchEvent(GE::Game::LevelRestart);
+  rt.Frames(3);
+  EXPECT_EQ(gm->GetLevelNumber(), 2);
+}
+
+TEST_F(DataDir, TheLevelNumberPicksTheSceneFromTheList) {
+  Engine::Runtime rt(Options(dir));
+  Engine::SceneManager::SetBuildList({{"GameMain", Scene("GameMain.json")},
+                                      {"LevelA", Scene("LevelA.json")},
+                                      {"LevelB", Scene("LevelB.json")}});
+  Engine::SceneManager::LoadScene("GameMain");
+  auto* gm = IGameManager::CastInstance<BodyguardGameManager>();
+  ASSERT_NE(gm, nullptr);
+  rt.Frames(3);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "LevelA");
+  const std::vector<std::string> expected = {"LevelB", "LevelA", "LevelB"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+    rt.Frames(3);
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), expected[i])
+        << "level " << gm->GetLevelNumber();
+    EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
+  }
+  EXPECT_EQ(gm->GetLevelNumber(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The game's in-level panel: the life text pulses on every change, a change
+// during a pulse starts it over, and the element always ends at scale 1.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/BodyguardLevelPanel.h"
+#include "tests/game/level/StarRig.h"
+
+using Engine::Vec3;
+using namespace GameTest;
+
+namespace {
+
+class LifePanel : public ::testing::Test {
+ protected:
+  LifePanel() {
+    auto* o = Engine::RectTransform::CreateObject("LevelPanel");
+    o->SetActive(false);
+    auto* life = Engine::RectTransform::CreateObject("Life", o->transform());
+    lifeText = life->AddComponent<Engine::Text>();
+    auto* maxLife = Engine::RectTransform::CreateObject("MaxLife", o->transform());
+    maxLifeText = maxLife->AddComponent<Engine::Text>();
+    auto* sliderObject = Engine::RectTransform::CreateObject("LifeSlider", o->transform());
+    slider = sliderObject->AddComponent<Engine::Slider>();
+    panel = o->AddComponent<BodyguardLevelPanel>();
+    panel->lifePointText = life;
+    panel->maxLifePointText = maxLife;
+    panel->lifeSlider = slider;
+    panel->pulseElement = static_cast<Engine::RectTransform*>(life->transform());
+    panel->pulseCurve.keys = {{0, 1}, {0.5f, 2}, {1, 1}};
+    o->SetActive(true);
+  }
+  float Scale() const { return panel->pulseElement->localScale().x; }
+
+  Engine::Runtime rt;
+  BodyguardLevelPanel* panel = nullptr;
+  Engine::Text* lifeText = nullptr;
+  Engine::Text* maxLifeText = nullptr;
+  Engine::Slider* slider = nullptr;
+};
+
+TEST_F(LifePanel, TheFirstFramePulsesAndThePulseEndsAtScaleOne) {
+  rt.Frame();
+  EXPECT_GT(Scale(), 1.0f);
+  RunSeconds(rt, 0.25f);
+  EXPECT_NEAR(Scale(), 2.0f, 0.1f);
+  RunSeconds(rt, 0.3f);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+  RunSeconds(rt, 0.5f);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+}
+
+TEST_F(LifePanel, AChangeDuringAPulseStartsItOver) {
+  rt.Frame();
+  RunSeconds(rt, 0.3f);
+  panel->SetLifePoint("2");
+  rt.Frame();
+  EXPECT_LT(Scale(), 1.1f);  // back at the start of the curve
+  RunSeconds(rt, 0.3f);      // past the end of the first pulse
+  EXPECT_GT(Scale(), 1.5f);
+  RunSeconds(rt, 0.25f);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+  // An unchanged text starts nothing.
+  RunSeconds(rt, 0.2f);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+}
+
+TEST_F(LifePanel, ClosingThePanelMidPulseLeavesTheElementAtScaleOne) {
+  rt.Frame();
+  RunSeconds(rt, 0.2f);
+  ASSERT_GT(Scale(), 1.2f);
+  panel->sceneObject()->SetActive(false);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+  panel->sceneObject()->SetActive(true);
+  RunSeconds(rt, 1.0f);
+  EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+}
+
+TEST_F(LifePanel, TheStarWritesHerLifeAndCountdown) {
+  StarRig rig = MakeStarRig();
+  rt.Frame();
+  EXPECT_EQ(rig.star->cachedLevelPanel.Get(), panel);
+  EXPECT_EQ(lifeText->text, "3");
+  EXPECT_EQ(maxLifeText->text, "3");
+  EXPECT_FLOAT_EQ(slider->maxValue, 2.0f);
+  EXPECT_FLOAT_EQ(slider->value(), 2.0f);
+  ASSERT_GE(SecondsUntil(
+                rt, [&] { return rig.star->introFinished; }, 5),
+            0);
+  MakeFan(rig.Position());
+  RunSeconds(rt, 1.0f);
+  EXPECT_NEAR(slider->value(), rig.star->currentLifePointDuration, 1e-5f);
+  EXPECT_LT(slider->value(), 1.1f);
+  ASSERT_GT(SecondsUntil(
+                rt, [&] { return rig.star->lifePoint == 2; }, 3),
+            0);
+  rt.Frame();
+  EXPECT_EQ(lifeText->text, "2");
+  EXPECT_EQ(maxLifeText->text, "3");
+  EXPECT_EQ(panel->LifePoint(), "2");
+}
+
+TEST(KeyframeCurveValues, LinearBetweenKeysAndFlatOutside) {
+  const KeyframeCurve curve({{0, 1}, {0.5f, 2}, {1, 0}});
+  struct Case {
+    float t, value;
+  };
+  for (const Case c : {Case{-1, 1}, Case{0, 1}, Case{0.25f, 1.5f}, Case{0.5f, 2}, Case{0.75f, 1},
+                       Case{1, 0}, Case{3, 0}})
+    EXPECT_NEAR(curve.Evaluate(c.t), c.value, 1e-6f) << c.t;
+  EXPECT_EQ(KeyframeCurve().Evaluate(0.5f), 0);
+}
+
+}  // namespace
