@@ -269,6 +269,8 @@ void BodyGuardController::RemoveBiceps() {
 }
 
 Engine::Routine BodyGuardController::ArmsCountdown(float powerUpTimer, int nbBiceps, bool timerOn) {
+  // Picked up before the level let him start: the arms and biceps do not exist yet.
+  while (!IsStarted()) co_yield nullptr;
   float timer = 0;
   for (int gained = 0; gained < nbBiceps;) {
     timer += Engine::Time::deltaTime;

@@ -103,6 +103,17 @@ TEST_F(PowerUps, PusherModeKeepsTheBicepsUntilStrainBurstsThem) {
   EXPECT_EQ(bg->leftBiceps.size(), 1u);
 }
 
+TEST_F(PowerUps, APowerUpTakenBeforeStartUpAppliesOnceHeStarts) {
+  bg->SetEnabled(false);  // as the level keeps him before it starts
+  bg->StartRoutine(bg->ArmsCountdown(0, 1, false));
+  rt.Frames(30);
+  EXPECT_TRUE(bg->leftBiceps.empty());
+  bg->SetEnabled(true);
+  rt.Frames(30);
+  EXPECT_EQ(bg->leftBiceps.size(), 2u);
+  EXPECT_NEAR(bg->armColliders[0].StretchValue(), bg->armIncrease, 1e-5f);
+}
+
 TEST_F(PowerUps, NewBicepsTakeOverTheHandAtTheAnchor) {
   rt.Frame();
   bg->SpawnBiceps();
