@@ -1380,66 +1380,123 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vec3 delta) 
     pos += FromBt(pen.push);
   }
 
-  Vec3 remaining = delta;
-  for (int iter = 0; iter < 6; ++iter) {
-    const float dist = glm::length(remaining);
-    if (dist < 1e-6f) break;
-    const Vec3 dir = remaining / dist;
-    struct Sweep : btCollisionWorld::ConvexResultCallback {
-      const btCollisionObject* self;
-      std::function<ColliderSlot*(const btCollisionObject*, int)> solid;
-      btVector3 dir;
-      btVector3 normal{0, 0, 0};
-      bool hit = false;
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        return o != self && SlotOf(o) != nullptr;
+  struct LastHit {
+    bool hit = false;
+    Vec3 normal{0};
+    Vec3 point{0};
+  };
+  // Sweeps from `at` along `remaining`, stopping at solids and sliding along them.
+  const auto slide = [&](Vec3 at, Vec3 remaining, int& hitFlags, LastHit& last) {
+    for (int iter = 0; iter < 6; ++iter) {
+      const float dist = glm::length(remaining);
+      if (dist < 1e-6f) break;
+      const Vec3 dir = remaining / dist;
+      struct Sweep : btCollisionWorld::ConvexResultCallback {
+        const btCollisionObject* self;
+        std::function<ColliderSlot*(const btCollisionObject*, int)> solid;
+        btVector3 dir;
+        btVector3 normal{0, 0, 0};
+        btVector3 point{0, 0, 0};
+        bool hit = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+          auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+          return o != self && SlotOf(o) != nullptr;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normalInWorldSpace) override {
+          const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+          if (!solid(r.m_hitCollisionObject, child)) return m_closestHitFraction;
+          const btVector3 n =
+              normalInWorldSpace
+                  ? r.m_hitNormalLocal
+                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+          // Surfaces we are leaving do not stop us.
+          if (n.dot(dir) >= 0) return m_closestHitFraction;
+          if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+          m_closestHitFraction = r.m_hitFraction;
+          normal = n;
+          point = r.m_hitPointLocal;
+          hit = true;
+          return r.m_hitFraction;
+        }
+      } sweep;
+      sweep.self = s->object;
+      sweep.solid = solid;
+      sweep.dir = ToBt(dir);
+      const btTransform from = ToBt(at, Quat(1, 0, 0, 0));
+      const btTransform to = ToBt(at + remaining, Quat(1, 0, 0, 0));
+      m.world.convexSweepTest(shape, from, to, sweep, 0.0f);
+      if (!sweep.hit) {
+        at += remaining;
+        break;
       }
-      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                               bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (!solid(r.m_hitCollisionObject, child)) return m_closestHitFraction;
-        const btVector3 n =
-            normalInWorldSpace
-                ? r.m_hitNormalLocal
-                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Surfaces we are leaving do not stop us.
-        if (n.dot(dir) >= 0) return m_closestHitFraction;
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        normal = n;
-        hit = true;
-        return r.m_hitFraction;
+      const float travel = sweep.m_closestHitFraction * dist;
+      const float step = std::max(0.0f, travel - skin);
+      at += dir * step;
+      Vec3 n = glm::normalize(FromBt(sweep.normal));
+      last.hit = true;
+      last.normal = n;
+      last.point = FromBt(sweep.point);
+      if (n.y >= cosSlope) {
+        hitFlags |= static_cast<int>(CollisionFlags::Below);
+      } else if (n.y < -0.7f) {
+        hitFlags |= static_cast<int>(CollisionFlags::Above);
+      } else {
+        hitFlags |= static_cast<int>(CollisionFlags::Sides);
+        // Too steep to walk: it stops us like a wall instead of lifting us.
+        const Vec3 flat(n.x, 0, n.z);
+        if (n.y > 0 && glm::length(flat) > 1e-4f) n = glm::normalize(flat);
       }
-    } sweep;
-    sweep.self = s->object;
-    sweep.solid = solid;
-    sweep.dir = ToBt(dir);
-    const btTransform from = ToBt(pos, Quat(1, 0, 0, 0));
-    const btTransform to = ToBt(pos + remaining, Quat(1, 0, 0, 0));
-    m.world.convexSweepTest(shape, from, to, sweep, 0.0f);
-    if (!sweep.hit) {
-      pos += remaining;
-      break;
+      remaining -= dir * step;
+      const float into = glm::dot(remaining, n);
+      if (into < 0) remaining -= n * into;
     }
-    const float travel = sweep.m_closestHitFraction * dist;
-    const float step = std::max(0.0f, travel - skin);
-    pos += dir * step;
-    Vec3 n = glm::normalize(FromBt(sweep.normal));
-    if (n.y >= cosSlope) {
-      flags |= static_cast<int>(CollisionFlags::Below);
-    } else if (n.y < -0.7f) {
-      flags |= static_cast<int>(CollisionFlags::Above);
-    } else {
-      flags |= static_cast<int>(CollisionFlags::Sides);
-      // Too steep to walk: it stops us like a wall instead of lifting us.
-      const Vec3 flat(n.x, 0, n.z);
-      if (n.y > 0 && glm::length(flat) > 1e-4f) n = glm::normalize(flat);
+    return at;
+  };
+
+  int plainFlags = 0;
+  LastHit plainHit;
+  const Vec3 plain = slide(pos, delta, plainFlags, plainHit);
+  Vec3 end = plain;
+  flags = plainFlags;
+  // Blocked on the ground: try going up by the step height, across and back
+  // down, and keep that when it lands on walkable ground (or the edge of it)
+  // no higher than the step.
+  const Vec3 across(delta.x, 0, delta.z);
+  const float stepHeight = std::max(cc->stepOffset, 0.0f);
+  if (stepHeight > 0 && cc->isGrounded() &&
+      (plainFlags & static_cast<int>(CollisionFlags::Sides)) && glm::length(across) > 1e-6f) {
+    int stepFlags = 0;
+    LastHit ignored, landing;
+    const Vec3 raised = slide(pos, Vec3(0, stepHeight, 0), stepFlags, ignored);
+    const Vec3 moved = slide(raised, across, stepFlags, ignored);
+    int downFlags = 0;
+    const Vec3 landed =
+        slide(moved, Vec3(0, std::min(delta.y, 0.0f) - (raised.y - pos.y) - 2 * skin, 0), downFlags,
+              landing);
+    bool walkable = landing.hit && landing.normal.y >= cosSlope;
+    if (landing.hit && !walkable && landing.normal.y > 0.05f) {
+      // On an edge: what lies just beyond the contact, straight down?
+      const Vec3 ahead = landing.point + glm::normalize(across) * 0.02f + Vec3(0, 0.05f, 0);
+      for (const RaycastHit& h :
+           RaycastAll(ahead, Vec3(0, -1, 0), 0.15f, Physics::kAllLayers, false))
+        if (h.collider != cc && h.normal.y >= cosSlope) {
+          walkable = true;
+          break;
+        }
     }
-    remaining -= dir * step;
-    const float into = glm::dot(remaining, n);
-    if (into < 0) remaining -= n * into;
+    const float gainPlain = glm::length(Vec3(plain.x - pos.x, 0, plain.z - pos.z));
+    const float gainStep = glm::length(Vec3(landed.x - pos.x, 0, landed.z - pos.z));
+    // What it stands on must be no higher than the step above its feet.
+    const auto* capsule = static_cast<const btCapsuleShape*>(s->shape);
+    const float feet = pos.y - capsule->getHalfHeight() - capsule->getRadius();
+    if (walkable && landing.point.y - feet <= stepHeight + skin && gainStep > gainPlain + 1e-4f) {
+      end = landed;
+      flags = (stepFlags & ~static_cast<int>(CollisionFlags::Below)) |
+              static_cast<int>(CollisionFlags::Below);
+    }
   }
+  pos = end;
   t->SetPosition(pos - offset);
   s->object->setWorldTransform(Impl::ShapePose(s));
   m.world.updateSingleAabb(s->object);

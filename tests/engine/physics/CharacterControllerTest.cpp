@@ -114,3 +114,43 @@ INSTANTIATE_TEST_SUITE_P(Table, Ramp,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct KerbCase {
+  const char* name;
+  float height;
+  bool crosses;
+};
+
+class Kerb : public ::testing::TestWithParam<KerbCase> {};
+
+TEST_P(Kerb, WalksOverWhatIsLowerThanTheStep) {
+  Runtime rt;
+  PhysicsTest::Box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+  const float h = GetParam().height;
+  PhysicsTest::Box("Kerb", Vec3(0, h * 0.5f, 3), Vec3(10, h, 1));
+  auto* o = SceneObject::Create("Walker");
+  o->transform()->SetPosition(Vec3(0, 1, 0));
+  auto* cc = o->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 2.0f;
+  cc->stepOffset = 0.3f;
+  for (int i = 0; i < 120; ++i) {
+    cc->SimpleMove(Vec3(0, 0, 3));
+    rt.Frame();
+  }
+  const Vec3 p = o->transform()->position();
+  if (GetParam().crosses)
+    EXPECT_GT(p.z, 4.0f);
+  else
+    EXPECT_LT(p.z, 2.7f);
+  EXPECT_LT(p.y, 1.0f + h + 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kerb,
+                         ::testing::Values(KerbCase{"Low", 0.2f, true},
+                                           KerbCase{"High", 0.6f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
