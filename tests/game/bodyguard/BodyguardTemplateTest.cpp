@@ -23,7 +23,8 @@ TEST(BodyguardTemplate, LoadsAndComesUpWired) {
   EXPECT_LT(bg->armsAngle, 90);
   ASSERT_EQ(bg->leftBiceps.size(), 1u);
   ASSERT_NE(bg->sweatUI.Get(), nullptr);
-  EXPECT_NE(bg->animator.Get(), nullptr);
+  ASSERT_NE(bg->animator.Get(), nullptr);
+  EXPECT_TRUE(bg->animator->isHuman());  // his own animator drives the rig below him
   EXPECT_GT(bg->powerUpAnimationCurve.Evaluate(0.3f), 0.9f);
   // The hand bone follows the blocker's hand end.
   const Vec3 end = bg->armColliders[0].GetHandTransform()->position();
