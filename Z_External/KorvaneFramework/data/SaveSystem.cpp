@@ -89,6 +89,16 @@ std::uint32_t BigEndian32(const unsigned char* p) {
   return (BigEndian16(p) << 16) | BigEndian16(p + 2);
 }
 
+// Where a JPEG's segments start (just after its start-of-image marker) as the
+// decoder finds it: it lets any number of 0xFF fill bytes come first. Zero
+// when the data is not a JPEG to the decoder.
+std::size_t JpegBody(const unsigned char* p, std::size_t n) {
+  if (n < 2 || p[0] != 0xFF) return 0;
+  std::size_t i = 1;
+  while (i < n && p[i] == 0xFF) ++i;
+  return i < n && p[i] == 0xD8 ? i + 1 : 0;
+}
+
 // The size a PNG or JPEG header claims, when it can be found; otherwise the
 // decoder is left to judge the data.
 bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, std::uint32_t& h) {
@@ -98,11 +108,12 @@ bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, s
     h = BigEndian32(p + 20);
     return true;
   }
-  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  const std::size_t body = JpegBody(p, n);
+  if (body == 0) return false;
   // Segments are walked by their lengths, as the decoder does, so a picture
   // inside a segment (a thumbnail) is not taken for the main one; like the
   // decoder, stray bytes between segments are stepped over.
-  std::size_t i = 2;
+  std::size_t i = body;
   while (i + 1 < n) {
     const unsigned char marker = p[i + 1];
     if (p[i] != 0xFF || marker == 0xFF) {
@@ -131,9 +142,10 @@ bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, s
 // could take for a table definition is read the way it would read it (bytes
 // past the end read as 0) and such a table is refused before decoding.
 bool HasOversizedHuffmanTable(const unsigned char* p, std::size_t n) {
-  if (n < 2 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  const std::size_t body = JpegBody(p, n);
+  if (body == 0) return false;
   auto at = [&](std::size_t i) -> unsigned { return i < n ? p[i] : 0u; };
-  for (std::size_t i = 2; i + 1 < n; ++i) {
+  for (std::size_t i = body; i + 1 < n; ++i) {
     if (p[i] != 0xFF || p[i + 1] != 0xC4) continue;
     std::size_t pos = i + 2;
     long remaining = static_cast<long>((at(pos) << 8) | at(pos + 1)) - 2;
@@ -230,6 +242,25 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::LoadTexture(const std::string& fi
   return TextureFromBytes(*bytes, filename);
 }
 
+bool SaveSystem::IsDecodablePicture(std::string_view body, std::string* why) {
+  const auto* data = reinterpret_cast<const unsigned char*>(body.data());
+  const std::size_t size = body.size();
+  std::uint32_t w = 0, h = 0;
+  if (ClaimedImageSize(data, size, w, h) &&
+      (w > kMaxDecodedSide || h > kMaxDecodedSide ||
+       static_cast<std::uint64_t>(w) * h > kMaxDecodedPixels)) {
+    if (why)
+      *why = "the picture claims a size of " + std::to_string(w) + "x" + std::to_string(h) +
+             ", more than a texture may hold";
+    return false;
+  }
+  if (HasOversizedHuffmanTable(data, size)) {
+    if (why) *why = "the picture holds a malformed Huffman table";
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Engine::Texture2D> SaveSystem::TextureFromBytes(const std::string& bytes,
                                                                 const std::string& filename) {
   const std::string prefix = "Unable to load texture " + filename + ": ";
@@ -273,16 +304,9 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::TextureFromBytes(const std::strin
   if (tag == textureCompressedId) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + 4;
     const std::size_t size = bytes.size() - 4;
-    std::uint32_t w = 0, h = 0;
-    if (ClaimedImageSize(data, size, w, h) &&
-        (w > kMaxDecodedSide || h > kMaxDecodedSide ||
-         static_cast<std::uint64_t>(w) * h > kMaxDecodedPixels)) {
-      Error(prefix + "the picture claims a size of " + std::to_string(w) + "x" + std::to_string(h) +
-            ", more than a texture may hold");
-      return nullptr;
-    }
-    if (HasOversizedHuffmanTable(data, size)) {
-      Error(prefix + "the picture holds a malformed Huffman table");
+    std::string why;
+    if (!IsDecodablePicture(std::string_view(bytes).substr(4), &why)) {
+      Error(prefix + why);
       return nullptr;
     }
     Engine::DecodedImage image;

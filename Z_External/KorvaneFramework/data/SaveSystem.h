@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -44,6 +45,10 @@ class SaveSystem {
   // `filename` only names the source in messages.
   static std::shared_ptr<Engine::Texture2D> TextureFromBytes(const std::string& bytes,
                                                              const std::string& filename);
+  // The checks a compressed file's picture passes before it reaches the image
+  // decoder: a size a texture may hold, and no Huffman table that the decoder
+  // would overrun. `why` (optional) says what failed.
+  static bool IsDecodablePicture(std::string_view body, std::string* why = nullptr);
   // The raw file's bytes for a texture.
   static std::string EncodeTextureRaw(const Engine::Texture2D& texture);
 
