@@ -28,15 +28,6 @@ constexpr float kCloseContactSqrDistance = 1.5f;
 // What the timed power-up takes back per bicep, whatever armIncrease is.
 constexpr float kTimedBicepShrink = 0.8f;
 
-// What a fan adds to the strain while it is pushed; fans without the setting add nothing.
-template <class Fan>
-float PushingResistanceOf(const Fan& fan) {
-  if constexpr (requires { fan.pushingResistance; })
-    return static_cast<float>(fan.pushingResistance);
-  else
-    return 0.0f;
-}
-
 BodyguardBicep* BicepOf(const Engine::Ref<Engine::SceneObject>& o) {
   return o ? o->GetComponent<BodyguardBicep>() : nullptr;
 }
@@ -128,7 +119,7 @@ void BodyGuardController::DetectPushing() {
       d.y = 0;
       if (Engine::Mathf::Angle(forward, d) >= armsAngle) continue;
       ++pushingCharacterNumber;
-      totalStrain += PushingResistanceOf(*fan);
+      totalStrain += fan->pushingResistance;
       if (Engine::Mathf::SqrMagnitude(d) < kCloseContactSqrDistance) closeContact = true;
     }
   }

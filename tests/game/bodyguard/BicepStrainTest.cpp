@@ -142,8 +142,6 @@ TEST_F(Strain, ZeroPowerPerBicepBurstsAtTheFirstStrain) {
 }
 
 TEST_F(Strain, TheFrameRoutinePushesFansIntoTheBiceps) {
-  if constexpr (!FansHaveResistance<CrowdCharacterController>())
-    GTEST_SKIP() << "fans carry no pushing resistance yet";
   bg->pushResistance = true;
   Begin(1);
   AddFan({0, 0, 5.8f}, 120);

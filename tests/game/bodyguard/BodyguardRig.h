@@ -41,16 +41,6 @@ inline void ExpectVec(Vec3 actual, Vec3 expected, float tol = 1e-4f) {
   EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
-// Fans only add strain once they carry a resistance of their own.
-template <class Fan>
-constexpr bool FansHaveResistance() {
-  return requires(Fan & f) { f.pushingResistance; };
-}
-template <class Fan>
-void SetResistance(Fan* fan, float value) {
-  if constexpr (requires { fan->pushingResistance; }) fan->pushingResistance = value;
-}
-
 class BodyguardRig : public ::testing::Test {
  protected:
   // Left hand end at (-2.2, 1.2, 0): arm length sqrt(2.2² + 1.2²); the left
@@ -151,7 +141,7 @@ class BodyguardRig : public ::testing::Test {
     SceneObject* fan = SceneObject::Create("Fan");
     fan->transform()->SetPosition(position);
     fan->AddComponent<Engine::SphereCollider>()->radius = 0.3f;
-    SetResistance(fan->AddComponent<CrowdCharacterController>(), resistance);
+    fan->AddComponent<CrowdCharacterController>()->pushingResistance = resistance;
     return fan;
   }
 

@@ -45,8 +45,6 @@ TEST_F(Push, TwoPushedFansAddTheirResistances) {
   rt.Frames(2);
   EXPECT_EQ(bg->pushingCharacterNumber, 2);
   EXPECT_FLOAT_EQ(bg->currentWalkSpeed, 3);
-  if constexpr (!FansHaveResistance<CrowdCharacterController>())
-    GTEST_SKIP() << "fans carry no pushing resistance yet";
   EXPECT_FLOAT_EQ(bg->totalStrain, 5);
 }
 
