@@ -36,7 +36,6 @@ class Renderer : public Component {
   virtual Bounds bounds() const = 0;
 
  private:
-  std::size_t listIndex_ = 0;                   // position in All(), for constant-time removal
   std::vector<std::weak_ptr<Material>> owned_;  // copies made for this renderer
   bool Owns(const std::shared_ptr<Material>& m) const;
   std::shared_ptr<Material> Own(std::size_t index);
