@@ -63,13 +63,16 @@ void CrowdCharacterController::Awake() {
   levelStarted = false;
   isActive = false;
   FindStar();
+  // At creation rather than at the first frame: fans that a spawner creates
+  // during the start-up frame must not miss a StartLevel dispatched before
+  // their own first frame.
+  GlobalGameEvents::RegisterEvent(Game::StartLevel, StartLevelCallback(this));
+  registered_ = true;
 }
 
 void CrowdCharacterController::Start() {
   // A fan loaded ahead of the star in its scene file found no star when it was created.
   if (!followTarget) FindStar();
-  GlobalGameEvents::RegisterEvent(Game::StartLevel, StartLevelCallback(this));
-  registered_ = true;
   AimNeckAtStar(sceneObject());
 }
 
