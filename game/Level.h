@@ -15,7 +15,7 @@ class BodyGuardController;
 
 class Level : public Engine::Component {
  public:
-  enum LevelState { eWaiting = 0, ePlaying = 1, eLosed = 2, eWon = 3 };
+  enum LevelState : int { eWaiting = 0, ePlaying = 1, eLosed = 2, eWon = 3 };
 
   Engine::Ref<StarController> starController;
   Engine::Ref<BodyGuardController> playerController;

@@ -24,7 +24,8 @@ class BodyguardLevelPanel;
 
 class StarController : public Engine::Component {
  public:
-  enum e_startAnimTriggers { walkingStrut = 0, walkingStylish = 1, walkingRunway = 2 };
+  // A fixed underlying type: scene files may name any number, which walks "Idle".
+  enum e_startAnimTriggers : int { walkingStrut = 0, walkingStylish = 1, walkingRunway = 2 };
   enum EExpression { eHappy = 0, eAfraid = 1 };
 
   // Arrival tests measure the full distance; steps are horizontal.
