@@ -51,6 +51,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   Screen::Reset();
   Screen::SetResolution(options_.width, options_.height);
   Random::InitState(static_cast<int>(options_.seed));
+  previousAssetsRoot_ = Assets::Root();
   if (!options_.assetsDir.empty()) Assets::SetRoot(options_.assetsDir);
   DataFolder::Reset();
   AnalyticsKit::Reset();
@@ -80,6 +81,8 @@ Runtime::~Runtime() {
   world_.reset();
   if (PlayerPrefs::IsOpen()) PlayerPrefs::Close();
   Application::SetPlaying(false);
+  // The next runtime in this process starts from the folder this one found.
+  Assets::SetRoot(previousAssetsRoot_);
   gCurrent = nullptr;
 }
 
@@ -121,6 +124,7 @@ void Runtime::Frame(float dt) {
 
   // 4. Fixed steps.
   const float frameTime = Time::time;
+  const float frameDelta = Time::deltaTime;
   fixedAccumulator_ += Time::deltaTime;
   Time::fixedDeltaTime = std::max(Time::fixedDeltaTime, 1e-4f);
   int steps = 0;
@@ -130,6 +134,7 @@ void Runtime::Frame(float dt) {
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedTimeStep = true;
     Time::time = Time::fixedTime;
+    Time::deltaTime = Time::fixedDeltaTime;  // what fixed-step code reads
     world.RunFixedUpdate();
     world.ResumeFixedRoutines();
     for (auto& s : systems_) s->FixedStep(Time::fixedDeltaTime);
@@ -137,6 +142,7 @@ void Runtime::Frame(float dt) {
   }
   if (steps == 16) fixedAccumulator_ = 0;  // far behind: drop the backlog
   Time::time = frameTime;
+  Time::deltaTime = frameDelta;
 
   // 5. Update, routines, services, LateUpdate.
   world.RunUpdate();

@@ -65,6 +65,7 @@ class Runtime {
   std::unique_ptr<World> world_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   float fixedAccumulator_ = 0;
+  std::string previousAssetsRoot_;
 };
 
 }  // namespace Engine

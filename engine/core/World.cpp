@@ -159,8 +159,31 @@ void World::LinkDetached(SceneObject* child, Transform* parent) {
 
 SceneObject* World::Adopt(std::unique_ptr<SceneObject> object) {
   SceneObject* raw = object.get();
+  raw->worldIndex_ = owned_.size();
   owned_.push_back(std::move(object));
   return raw;
+}
+
+// Constant time, so tearing a big scene down stays linear.
+void World::ReleaseOwned(SceneObject* o) {
+  const std::size_t i = o->worldIndex_;
+  if (i >= owned_.size() || owned_[i].get() != o) return;
+  graveyard_.push_back(std::move(owned_[i]));
+  if (i + 1 != owned_.size()) {
+    owned_[i] = std::move(owned_.back());
+    owned_[i]->worldIndex_ = i;
+  }
+  owned_.pop_back();
+}
+
+const std::vector<SceneObject*>& World::Objects() const {
+  if (objectsDirty_) {
+    objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(),
+                                     [](SceneObject* o) { return !o->IsAlive(); }),
+                      objectList_.end());
+    objectsDirty_ = false;
+  }
+  return objectList_;
 }
 
 void World::DiscardDetached(SceneObject* root) {
@@ -175,16 +198,22 @@ void World::DiscardDetached(SceneObject* root) {
     o->MarkDestroyed();
     for (Component* c : o->componentList_) c->MarkDestroyed();
   }
-  for (SceneObject* o : all) {
-    auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == o; });
-    if (it != owned_.end()) {
-      graveyard_.push_back(std::move(*it));
-      owned_.erase(it);
-    }
-  }
+  for (SceneObject* o : all) ReleaseOwned(o);
 }
 
 void World::AttachHierarchy(SceneObject* root, int sceneHandle) {
+  AttachHierarchies({root}, sceneHandle);
+}
+
+void World::AttachHierarchies(const std::vector<SceneObject*>& roots, int sceneHandle) {
+  for (SceneObject* root : roots) Register(root, sceneHandle);
+  for (SceneObject* root : roots) {
+    RefreshActive(root);
+    Awaken(root);
+  }
+}
+
+void World::Register(SceneObject* root, int sceneHandle) {
   SceneData* scene = FindScene(sceneHandle);
   root->VisitHierarchy(true, [&](SceneObject* o) {
     if (o->attached_) return true;
@@ -197,8 +226,6 @@ void World::AttachHierarchy(SceneObject* root, int sceneHandle) {
   if (!root->transform()->parent() && scene &&
       std::find(scene->roots.begin(), scene->roots.end(), root) == scene->roots.end())
     scene->roots.push_back(root);
-  RefreshActive(root);
-  Awaken(root);
 }
 
 void World::InsertBehaviour(Component* c) {
@@ -439,16 +466,8 @@ void World::DestroyObjectNow(SceneObject* root) {
     o->MarkDestroyed();
   }
   behavioursDirty_ = true;
-  for (SceneObject* o : all) {
-    auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == o; });
-    if (it != owned_.end()) {
-      graveyard_.push_back(std::move(*it));
-      owned_.erase(it);
-    }
-  }
-  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(),
-                                   [](SceneObject* o) { return !o->IsAlive(); }),
-                    objectList_.end());
+  for (SceneObject* o : all) ReleaseOwned(o);
+  objectsDirty_ = true;
 }
 
 void World::Unlink(SceneObject* root) {
@@ -638,6 +657,7 @@ void World::EndOfFrame() {
                       behaviours_.end());
     behavioursDirty_ = false;
   }
+  Objects();  // drop the destroyed from the list before their memory goes
   graveyard_.clear();
 }
 
@@ -649,12 +669,12 @@ void World::Shutdown() {
   while (!owned_.empty()) {
     SceneObject* o = owned_.back().get();
     while (o->transform()->parent()) o = o->transform()->parent()->sceneObject();
-    SceneObject* last = owned_.back().get();
+    const std::size_t before = owned_.size();
     if (o->attached_)
       DestroyObjectNow(o);
     else
       DiscardDetached(o);
-    if (!owned_.empty() && owned_.back().get() == last) {
+    if (owned_.size() == before) {
       graveyard_.push_back(std::move(owned_.back()));
       owned_.pop_back();
     }

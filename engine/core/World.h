@@ -52,6 +52,8 @@ class World {
   // Registers a fully built hierarchy with a scene and runs Awake/OnEnable
   // for whatever of it is active.
   void AttachHierarchy(SceneObject* root, int sceneHandle);
+  // Several roots of one scene: all registered first, then woken in order.
+  void AttachHierarchies(const std::vector<SceneObject*>& roots, int sceneHandle);
   // Takes ownership of a detached object (built by a loader or Instantiate).
   SceneObject* Adopt(std::unique_ptr<SceneObject> object);
   // A detached object; `transform` replaces the plain Transform (a RectTransform).
@@ -60,7 +62,7 @@ class World {
   // Places a detached child under a detached or attached parent before attaching.
   void LinkDetached(SceneObject* child, Transform* parent);
   void DiscardDetached(SceneObject* root);
-  const std::vector<SceneObject*>& Objects() const { return objectList_; }
+  const std::vector<SceneObject*>& Objects() const;
 
   void AddComponent(SceneObject* owner, std::unique_ptr<Component> component);
   void SetComponentEnabled(Component* c, bool enabled);
@@ -116,6 +118,7 @@ class World {
     float time;
   };
 
+  void Register(SceneObject* root, int sceneHandle);
   void Awaken(SceneObject* root);
   void Disable(SceneObject* root);
   void RefreshActive(SceneObject* o);
@@ -128,7 +131,9 @@ class World {
   std::vector<SceneObject*>* RootListOf(const SceneObject* o);
 
   std::vector<std::unique_ptr<SceneObject>> owned_;
-  std::vector<SceneObject*> objectList_;
+  mutable std::vector<SceneObject*> objectList_;
+  mutable bool objectsDirty_ = false;  // destroyed objects still listed
+  void ReleaseOwned(SceneObject* o);
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
   std::vector<std::unique_ptr<SceneData>> scenes_;

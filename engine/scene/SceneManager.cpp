@@ -99,7 +99,8 @@ int Instate(const SceneFile::Parsed& parsed, const BuildEntry& entry, int buildI
   const int handle = scene.handle;
   if (mode == LoadSceneMode::Single || !world.FindScene(world.ActiveSceneHandle()))
     world.SetActiveSceneHandle(handle);
-  for (SceneObject* root : built.roots) world.AttachHierarchy(root, handle);
+  // Every root is in place before anything wakes, so Awake sees the whole scene.
+  world.AttachHierarchies(built.roots, handle);
   return handle;
 }
 }  // namespace
