@@ -1,0 +1,134 @@
+// The framework's sample game: a cube runs through a field of buildings,
+// steered with the one-axis stick, framed by the framework's menus. With
+// --autoplay a built-in player plays it; one line per level outcome.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
+#include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
+#include "Z_External/KorvaneFramework/core/IGameManager.h"
+#include "app/sample/SampleBot.h"
+#include "engine/core/Application.h"
+#include "engine/core/CommandLine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+namespace Events = Korvane::Game::GlobalEvent;
+using Korvane::Game::GlobalGameEvents;
+
+int CurrentLevel() {
+  return Korvane::Game::IGameManager::IsValid()
+             ? Korvane::Game::IGameManager::Instance()->GetLevelNumber()
+             : 0;
+}
+
+struct Outcomes {
+  long played = 0;
+  float startedAt = 0;
+  void Print(const char* outcome) {
+    ++played;
+    std::printf("level %d: %s after %.2f s\n", CurrentLevel(), outcome,
+                Engine::Time::time - startedAt);
+    std::fflush(stdout);
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  bool autoplay = false;
+  long levels = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--autoplay") {
+      autoplay = true;
+    } else if (a == "--levels") {
+      char* end = nullptr;
+      levels = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+      if (i + 1 >= argc || *end != '\0' || levels < 1) {
+        std::fprintf(stderr, "korvane-sample: --levels needs a number of levels (1 or more)\n");
+        return 2;
+      }
+      ++i;
+    } else {
+      args.push_back(a);
+    }
+  }
+  Engine::CommandLine cl;
+  if (auto error = Engine::CommandLine::Parse(args, cl)) {
+    std::fprintf(stderr, "korvane-sample: %s\n", error->c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(Engine::CommandLine::Usage("korvane-sample").c_str(), stdout);
+    std::fputs(
+        "  --autoplay          a built-in player plays\n"
+        "  --levels N          stop after N level outcomes\n",
+        stdout);
+    return 0;
+  }
+  std::unique_ptr<Engine::Window> window;
+  bool headless = cl.headless;
+  if (!headless) {
+    std::string why;
+    window = Engine::Window::Open("Korvane sample", cl.width ? cl.width : 540,
+                                  cl.height ? cl.height : 960, why);
+    if (!window) {
+      std::printf("korvane-sample: %s; running headless instead\n", why.c_str());
+      headless = true;
+    }
+  }
+  Engine::RuntimeOptions options;
+  options.headless = headless;
+  options.render = !headless;
+  options.frameTime = cl.dt;
+  options.seed = cl.seed;
+  options.width = headless ? (cl.width ? cl.width : 1080) : Engine::Screen::width();
+  options.height = headless ? (cl.height ? cl.height : 1920) : Engine::Screen::height();
+  options.dataDir = cl.dataDir;
+  options.assetsDir = cl.assetsDir;
+  options.openPreferences = true;
+  options.freshPreferences = cl.fresh;
+  Engine::Runtime runtime(options);
+
+  Outcomes outcomes;
+  GlobalGameEvents::RegisterEvent(Events::Game::StartLevel,
+                                  Korvane::Game::GlobalEventCallback::FromFunction(
+                                      [&] { outcomes.startedAt = Engine::Time::time; }));
+  GlobalGameEvents::RegisterEvent(
+      Events::Game::LevelWin,
+      Korvane::Game::GlobalEventCallback::FromFunction([&] { outcomes.Print("won"); }));
+  GlobalGameEvents::RegisterEvent(
+      Events::Game::LevelLose,
+      Korvane::Game::GlobalEventCallback::FromFunction([&] { outcomes.Print("lost"); }));
+
+  const std::string scene = cl.scene.empty() ? "SampleMain" : cl.scene;
+  if (!Engine::SceneManager::LoadScene(scene, Engine::LoadSceneMode::Single)) {
+    std::fprintf(stderr, "korvane-sample: scene '%s' did not load\n", scene.c_str());
+    return 1;
+  }
+  Korvane::Sample::SampleBot bot;
+  // Headless without a limit: five levels with the built-in player, else a minute.
+  if (headless && !cl.frames && levels < 0) levels = autoplay ? 5 : -1;
+  const long frames = cl.frames ? *cl.frames : (headless && levels < 0 ? 3600 : -1);
+  long frame = 0;
+  while (!Engine::Application::quitRequested() && (frames < 0 || frame < frames) &&
+         (levels < 0 || outcomes.played < levels)) {
+    if (autoplay) bot.BeforeFrame();
+    if (window) {
+      if (!window->Pump()) break;
+      runtime.Frame(window->Pace());
+      window->Present();
+    } else {
+      runtime.Frame();
+    }
+    ++frame;
+  }
+  if (headless) std::printf("korvane-sample: %ld levels in %ld frames\n", outcomes.played, frame);
+  return Engine::Application::exitCode();
+}
