@@ -2,7 +2,6 @@
 
 #include "Z_External/KorvaneFramework/utils/SceneObjectHelper.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Find.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -29,7 +28,7 @@ void CrowdBehaviourClimb::Start() {
   agent = GetComponent<Engine::NavMeshAgent>();
   crowdCharacterController = GetComponent<CrowdCharacterController>();
   behaviourDefault = GetComponent<CrowdBehaviourDefault>();
-  bodyGuardController = Engine::FindObjectOfType<BodyGuardController>();
+  bodyGuardController = CrowdCharacterController::SceneBodyguard();
   rb = GetComponent<Engine::Rigidbody>();
   if (redCarpet && redCarpet->position().x > transform()->position().x) {
     side = left;

@@ -42,15 +42,28 @@ void AimNeckAtStar([[maybe_unused]] Engine::SceneObject* fan) {
 #endif
 }
 
+// A scene-wide search per fan would make spawning a crowd quadratic in its size.
+template <class T>
+T* FindShared() {
+  static Engine::Ref<T> cached;
+  if (T* c = cached.Get(); c && c->sceneObject()->activeInHierarchy()) return c;
+  T* found = Engine::FindObjectOfType<T>();
+  cached = found;
+  return found;
+}
+
 }  // namespace
 
+StarController* CrowdCharacterController::SceneStar() { return FindShared<StarController>(); }
+BodyGuardController* CrowdCharacterController::SceneBodyguard() {
+  return FindShared<BodyGuardController>();
+}
+
 CrowdCharacterController::CrowdCharacterController()
-    : playerController([] {
-        return Engine::Ref<BodyGuardController>(Engine::FindObjectOfType<BodyGuardController>());
-      }) {}
+    : playerController([] { return Engine::Ref<BodyGuardController>(SceneBodyguard()); }) {}
 
 void CrowdCharacterController::FindStar() {
-  if (auto* star = Engine::FindObjectOfType<StarController>()) followTarget = star->transform();
+  if (StarController* star = SceneStar()) followTarget = star->transform();
 }
 
 void CrowdCharacterController::Awake() {

@@ -22,6 +22,7 @@ namespace Korvane::Character {
 class RiggedCharacter;
 }
 class ICrowdBehaviour;
+class StarController;
 
 class CrowdCharacterController : public Engine::Component {
  public:
@@ -50,6 +51,11 @@ class CrowdCharacterController : public Engine::Component {
   // Where a fan at `fanPosition` has to be warped to (the mirror image across
   // the nearer arm line), or false when it is where it may be.
   static bool MirrorBehindArm(const ArmLines& arms, Engine::Vec3 fanPosition, Engine::Vec3& warpTo);
+
+  // The scene's star and bodyguard. Every fan, climber and spectator asks
+  // when it is created; one search serves them all while the answer lives.
+  static StarController* SceneStar();
+  static BodyGuardController* SceneBodyguard();
 
   bool IsRagdoll() const;
   void Bump(Engine::Vec3 direction, float magnitude, Engine::ForceMode forceMode);

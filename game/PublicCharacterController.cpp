@@ -1,17 +1,17 @@
 #include "game/PublicCharacterController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/Find.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Serialize.h"
+#include "game/CrowdCharacterController.h"
 #include "game/StarController.h"
 
 void PublicCharacterController::Start() {
   triggerStrings = {"Cheer", "Cheer1", "Cheer2", "Clapping"};
   const int pick = Engine::Random::Range(0, static_cast<int>(triggerStrings.size()));
   if (animator) animator->SetTrigger(triggerStrings[pick]);
-  starController = Engine::FindObjectOfType<StarController>();
+  starController = CrowdCharacterController::SceneStar();
 }
 
 void PublicCharacterController::LateUpdate() {
