@@ -315,3 +315,29 @@ TEST_F(Spectators, CheerAndFaceTheStar) {
 
 }  // namespace
 }  // namespace crowd_test
+
+namespace crowd_test {
+namespace {
+
+// Read from a file as a level scene holds it: no editor has computed the
+// layout, yet the spectators stand in it.
+TEST_F(Spectators, FromAFileTheyAppearWithoutAnEditor) {
+  std::vector<std::string> errors;
+  SceneObject* tpl = Engine::SceneFile::LoadTemplate(
+      std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/Stands.json", errors);
+  ASSERT_NE(tpl, nullptr) << (errors.empty() ? "" : errors.front());
+  SceneObject* stands = Engine::Instantiate(tpl, Vec3(0, 0, 0), Engine::Quat(1, 0, 0, 0));
+  rt->Frame();
+  auto* s = stands->GetComponent<PublicSpawner>();
+  ASSERT_EQ(s->rows.size(), 3u);
+  const auto spawned = Spawned(s);
+  ASSERT_EQ(spawned.size(), 12u);
+  for (auto* pc : spawned) ASSERT_NE(pc, nullptr);
+  ExpectVec(spawned[0]->transform()->position(), {-6, 0, 2});
+  ExpectVec(spawned[5]->transform()->position(), {6 + 2.2f, 0, 2});
+  ExpectVec(spawned[3]->transform()->position(), {6 + 1.1f, 0, 2.6f});
+  ExpectVec(spawned[6]->transform()->position(), {-6, 0, 3.5f});
+}
+
+}  // namespace
+}  // namespace crowd_test
