@@ -214,7 +214,7 @@ TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
   const std::string png = dir + "/out.png";
   std::filesystem::remove(png);
   const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
-                          " --headless --screenshot " + png + " --frames 10 --data-dir " + dir +
+                          " --headless --scene Demo --screenshot " + png + " --frames 10 --data-dir " + dir +
                           " > " + dir + "/out.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream log(dir + "/out.txt");
