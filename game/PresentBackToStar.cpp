@@ -1,0 +1,5 @@
+#include "game/PresentBackToStar.h"
+
+#include "engine/scene/Serialize.h"
+
+ENGINE_REGISTER_TYPE(PresentBackToStar, "PresentBackToStar") {}
