@@ -84,6 +84,7 @@ TEST_F(Pickup, WakingHidesTheBurstAndTheSounds) {
   Make(2, true);
   EXPECT_FALSE(effect->sceneObject()->activeSelf());
   for (auto* s : soundSources) EXPECT_FALSE(s->sceneObject()->activeSelf());
+  Engine::Application::targetFrameRate = 30;
   rt.Frame();
   EXPECT_EQ(Engine::Application::targetFrameRate, 60);
 }
