@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Z_External/KorvaneFramework/utils/SceneObjectHelper.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/HumanBodyBones.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -24,6 +26,12 @@ void BoneLookAt::Start() {
     if (Engine::SceneObject* bone =
             Korvane::Helper::SceneObjectHelper::FindSceneObjectByName(sceneObject(), boneFinder))
       boneTarget = bone->transform();
+    // Rigs name their bones in their own case ("Neck"): a humanoid animator
+    // knows the bone the name stands for.
+    if (!boneTarget)
+      if (auto humanBone = Engine::HumanBoneFromName(boneFinder))
+        if (auto* animator = GetComponentInChildren<Engine::Animator>(true))
+          if (animator->isHuman()) boneTarget = animator->GetBoneTransform(*humanBone);
   }
   if (boneTarget) cachedRotation = boneTarget->rotation();
   if (!bodyRefTransform && boneTarget.Get() != transform()) bodyRefTransform = transform();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -94,6 +95,23 @@ TEST_F(NeckTurner, WithoutTargetTheAnimationIsLeftAlone) {
   neck->SetLocalRotation(Engine::Mathf::Euler(0, 30, 0));
   rt.Frames(3);
   EXPECT_LT(Engine::Mathf::Angle(neck->rotation(), Engine::Mathf::Identity()), 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NeckTurnerRig, FindsTheRigsNeckThroughItsAnimator) {
+  Engine::Runtime rt;
+  auto* body = Engine::SceneObject::Create("Fan");
+  auto* hips = Engine::SceneObject::Create("Hips");
+  hips->transform()->SetParent(body->transform(), false);
+  auto* neck = Engine::SceneObject::Create("Neck");
+  neck->transform()->SetParent(hips->transform(), false);
+  body->AddComponent<Engine::Animator>();
+  auto* look = body->AddComponent<BoneLookAt>();
+  rt.Frame();
+  EXPECT_EQ(look->boneTarget.Get(), neck->transform());
 }
 
 }  // namespace
