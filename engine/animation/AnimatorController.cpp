@@ -84,14 +84,14 @@ AnimatorConditionMode ConditionMode(const std::string& s, const std::string& whe
   Fail(where, "unknown condition mode '" + s + "' (If, IfNot, Greater, Less, Equals or NotEqual)");
 }
 
-std::shared_ptr<const AnimationClip> ReadClip(const Json& spec, const std::string& where,
+std::shared_ptr<const AnimationClip> ReadClip(const Json& entry, const std::string& where,
                                               const std::string& file) {
   std::string error;
   std::shared_ptr<const AnimationClip> clip;
-  if (spec.is_object()) {
-    clip = AnimationClip::FromJson(spec, file + " (" + where + ")", error);
-  } else if (spec.is_string()) {
-    std::string path = spec.get<std::string>();
+  if (entry.is_object()) {
+    clip = AnimationClip::FromJson(entry, file + " (" + where + ")", error);
+  } else if (entry.is_string()) {
+    std::string path = entry.get<std::string>();
     // "./Walk.json" sits next to the controller; anything else is an asset path.
     if (path.rfind("./", 0) == 0) path = Directory(file) + path.substr(2);
     clip = AnimationClip::Load(path, error);

@@ -86,35 +86,35 @@ struct Builder {
     for (PendingRef& p : ctx.pending) {
       Object* target = nullptr;
       std::string err;
-      const Json& spec = p.spec;
-      if (spec.contains("ref")) {
-        if (!spec["ref"].is_string()) {
+      const Json& refJson = p.refJson;
+      if (refJson.contains("ref")) {
+        if (!refJson["ref"].is_string()) {
           err = "\"ref\" must be a path text";
         } else {
-          target = FindPath(spec["ref"].get<std::string>());
+          target = FindPath(refJson["ref"].get<std::string>());
           if (!target)
-            err = "dangling reference: no object '" + spec["ref"].get<std::string>() +
+            err = "dangling reference: no object '" + refJson["ref"].get<std::string>() +
                   "' in this file";
         }
-      } else if (spec.contains("template")) {
-        if (!spec["template"].is_string()) {
+      } else if (refJson.contains("template")) {
+        if (!refJson["template"].is_string()) {
           err = "\"template\" must be an asset path";
         } else {
           std::vector<std::string> errors;
-          target = LoadTemplate(spec["template"].get<std::string>(), errors);
+          target = LoadTemplate(refJson["template"].get<std::string>(), errors);
           if (!target)
-            err = "template '" + spec["template"].get<std::string>() + "' did not load" +
+            err = "template '" + refJson["template"].get<std::string>() + "' did not load" +
                   (errors.empty() ? std::string() : ": " + errors.front());
         }
-      } else if (spec.contains("resource")) {
-        if (!spec["resource"].is_string()) {
+      } else if (refJson.contains("resource")) {
+        if (!refJson["resource"].is_string()) {
           err = "\"resource\" must be a resource path";
         } else {
-          target = Resources::Load(spec["resource"].get<std::string>());
-          if (!target) err = "no resource '" + spec["resource"].get<std::string>() + "'";
+          target = Resources::Load(refJson["resource"].get<std::string>());
+          if (!target) err = "no resource '" + refJson["resource"].get<std::string>() + "'";
         }
-      } else if (spec.contains("$id") && ctx.idMap) {
-        auto it = ctx.idMap->find(spec["$id"].get<int>());
+      } else if (refJson.contains("$id") && ctx.idMap) {
+        auto it = ctx.idMap->find(refJson["$id"].get<int>());
         if (it != ctx.idMap->end()) target = it->second;
       } else {
         err = "a reference needs \"ref\", \"template\" or \"resource\"";
@@ -564,8 +564,8 @@ SceneObject* CopyHierarchy(const SceneObject* original, std::vector<std::string>
       if (!map.count(id)) map[id] = obj;
     for (PendingRef& p : r.pending) {
       Object* target = nullptr;
-      if (p.spec.contains("$id")) {
-        auto it = map.find(p.spec["$id"].get<int>());
+      if (p.refJson.contains("$id")) {
+        auto it = map.find(p.refJson["$id"].get<int>());
         if (it != map.end()) target = it->second;
       }
       std::string err;

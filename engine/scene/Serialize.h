@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 
 // Where a reference in a file points, before the objects exist.
 struct PendingRef {
-  Json spec;
+  Json refJson;
   std::string where;  // object path and setting, for messages
   std::function<bool(Object* target, std::string& error)> assign;
 };
