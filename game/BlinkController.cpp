@@ -19,15 +19,17 @@ void BlinkController::Start() {
   StartRoutine(BlinkRoutine());
 }
 
+// Blinks for as long as the component's object is active.
 Engine::Routine BlinkController::BlinkRoutine() {
-  co_yield Engine::WaitForSeconds{frequency};
-  blinkProgress = 100;
-  blink = true;
-  if (multiBlinking) {
-    co_yield Engine::WaitForSeconds{2};
-    blink = false;
+  while (true) {
+    co_yield Engine::WaitForSeconds{frequency};
+    blinkProgress = 100;
+    blink = true;
+    if (multiBlinking) {
+      co_yield Engine::WaitForSeconds{2};
+      blink = false;
+    }
   }
-  StartRoutine(BlinkRoutine());
 }
 
 void BlinkController::Update() {
