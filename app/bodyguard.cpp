@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppStartup.h"
 #include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
@@ -38,17 +39,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::unique_ptr<Engine::Window> window;
-  bool headless = cl.headless;
-  if (!headless) {
-    std::string why;
-    window = Engine::Window::Open("Bodyguard", cl.width ? cl.width : 540,
-                                  cl.height ? cl.height : 960, why);
-    if (!window) {
-      std::printf("bodyguard: %s; running headless instead\n", why.c_str());
-      headless = true;
-    }
-  }
+  bool headless = false;
+  std::unique_ptr<Engine::Window> window = App::OpenWindow(cl, "Bodyguard", "bodyguard", headless);
 
   // Headless runs touch GL only to take a screenshot.
   const bool shoot = !cl.screenshot.empty();
@@ -60,17 +52,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  Engine::RuntimeOptions options;
-  options.headless = headless;
-  options.render = !headless || shoot;
-  options.frameTime = cl.dt;
-  options.seed = cl.seed;
-  options.width = headless ? (cl.width ? cl.width : 1080) : Engine::Screen::width();
-  options.height = headless ? (cl.height ? cl.height : 1920) : Engine::Screen::height();
-  options.dataDir = cl.dataDir;
-  options.assetsDir = cl.assetsDir;
-  options.openPreferences = true;
-  options.freshPreferences = cl.fresh;
+  Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless || shoot);
   Engine::Runtime runtime(options);
 
   const std::string scene =

@@ -8,6 +8,7 @@
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
+#include "app/AppStartup.h"
 #include "app/sample/SampleBot.h"
 #include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
@@ -72,28 +73,10 @@ int main(int argc, char** argv) {
         stdout);
     return 0;
   }
-  std::unique_ptr<Engine::Window> window;
-  bool headless = cl.headless;
-  if (!headless) {
-    std::string why;
-    window = Engine::Window::Open("Korvane sample", cl.width ? cl.width : 540,
-                                  cl.height ? cl.height : 960, why);
-    if (!window) {
-      std::printf("korvane-sample: %s; running headless instead\n", why.c_str());
-      headless = true;
-    }
-  }
-  Engine::RuntimeOptions options;
-  options.headless = headless;
-  options.render = !headless;
-  options.frameTime = cl.dt;
-  options.seed = cl.seed;
-  options.width = headless ? (cl.width ? cl.width : 1080) : Engine::Screen::width();
-  options.height = headless ? (cl.height ? cl.height : 1920) : Engine::Screen::height();
-  options.dataDir = cl.dataDir;
-  options.assetsDir = cl.assetsDir;
-  options.openPreferences = true;
-  options.freshPreferences = cl.fresh;
+  bool headless = false;
+  std::unique_ptr<Engine::Window> window =
+      App::OpenWindow(cl, "Korvane sample", "korvane-sample", headless);
+  Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless);
   Engine::Runtime runtime(options);
 
   Outcomes outcomes;
