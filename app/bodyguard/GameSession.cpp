@@ -1,6 +1,11 @@
 #include "app/bodyguard/GameSession.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/BodyguardBot.h"
@@ -22,9 +27,27 @@ GameSession::~GameSession() {
   bot_.reset();
   outcomes_.reset();
   runtime_.reset();
+  if (!throwawayDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(throwawayDir_, ec);
+  }
 }
 
 bool GameSession::Begin(std::string& error) {
+  if (!settings_.runtime.openPreferences) {
+    // A store of its own that goes with the session: the game saves as it
+    // always does, and the player's progress is neither read nor changed.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bodyguard-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot make a temporary data folder in " +
+              std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
+      return false;
+    }
+    throwawayDir_ = pattern;
+    settings_.runtime.dataDir = throwawayDir_;
+    settings_.runtime.openPreferences = true;
+  }
   runtime_ = std::make_unique<Engine::Runtime>(settings_.runtime);
   // Every session starts like a fresh process: the start menu shows in its first level.
   Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();

@@ -20,6 +20,8 @@ class InputRecording;
 namespace App {
 
 struct SessionSettings {
+  // openPreferences off: the session runs on a fresh store in a temporary
+  // folder of its own, removed with the session.
   Engine::RuntimeOptions runtime;
   std::string scene;   // empty: the build list's first scene
   int level = 0;       // stored level number to start from; 0 keeps the stored one
@@ -71,6 +73,7 @@ class GameSession {
   float lastOutcomeAt_ = 0;
   bool closed_ = false;
   std::string error_;
+  std::string throwawayDir_;
 };
 
 }  // namespace App
