@@ -117,9 +117,9 @@ namespace {
 // One play per child process, several at a time: the engine is one world
 // per process, and the plays do not depend on each other.
 struct Job {
-  int level;
-  std::uint32_t seed;
-  bool steer;
+  int level = 0;
+  std::uint32_t seed = 1;
+  bool steer = false;
   LevelRun run;
   pid_t pid = -1;
   int pipe = -1;
@@ -228,8 +228,13 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
   std::vector<Job> jobs;
   for (int level = 1; level <= levels; ++level)
     for (int k = 0; k < kSeeds; ++k)
-      for (bool steer : {true, false})
-        jobs.push_back({level, cl.seed + static_cast<std::uint32_t>(k), steer, {}});
+      for (bool steer : {true, false}) {
+        Job job;
+        job.level = level;
+        job.seed = cl.seed + static_cast<std::uint32_t>(k);
+        job.steer = steer;
+        jobs.push_back(job);
+      }
   RunAll(jobs, cl.assetsDir, std::max(1u, std::thread::hardware_concurrency()));
 
   std::printf("%-6s %-36s", "level", "fans");

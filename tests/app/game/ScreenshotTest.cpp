@@ -4,6 +4,7 @@
 // the build folder (app-screens/) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,11 +17,13 @@
 #include "app/bodyguard/BodyguardBot.h"
 #include "app/bodyguard/GameSession.h"
 #include "engine/core/Find.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BodyGuardController.h"
 #include "game/CrowdCharacterController.h"
@@ -34,7 +37,9 @@ using Korvane::UI::Panel;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-bool IsWhite(Color32 c) { return c.r > 220 && c.g > 220 && c.b > 220; }
+// The buttons' face: white or the menus' yellow.
+bool IsButtonFace(Color32 c) { return c.r > 200 && c.g > 170; }
+bool IsDarkCloth(Color32 c) { return c.r < 90 && c.g < 90 && c.b < 110; }
 bool IsLabelInk(Color32 c) { return c.r < 90 && c.g < 80 && c.b < 60; }
 bool IsGold(Color32 c) { return c.r > 200 && c.g > 140 && c.b < 130 && c.r > c.b + 90; }
 bool IsWarningRed(Color32 c) { return c.r > 200 && c.g < 150 && c.b < 150 && c.r > c.g + 80; }
@@ -123,13 +128,18 @@ class Screens : public ::testing::Test {
 };
 
 TEST_F(Screens, StartMenuShowsTheTitleAndThePlayButton) {
-  auto* menu = Engine::FindObjectOfType<Menu::DefaultStartMenuPanel>(true);
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(Until([&] { return menu->CurrentState() == Panel::eOpenned; }, 300));
+  // The level scene (which brings the menus) loads in the first frames.
+  Menu::DefaultStartMenuPanel* menu = nullptr;
+  ASSERT_TRUE(Until(
+      [&] {
+        menu = Engine::FindObjectOfType<Menu::DefaultStartMenuPanel>(true);
+        return menu && menu->CurrentState() == Panel::eOpenned;
+      },
+      300));
   session_->Step();
   const auto& px = Frame("start-menu");
   const Engine::Rect button = RectOf(menu->startLevelButton.Get());
-  EXPECT_GT(Share(px, button, IsWhite), 0.5f);
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
   EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no TAP TO PLAY on the button";
   EXPECT_GT(Share(px, RectOf("Menus/SafeArea/StartMenu/Content/Logo/Title"), IsGold), 0.01f)
       << "no BODYGUARD title";
@@ -142,11 +152,12 @@ TEST_F(Screens, LevelInPlayShowsTheCarpetAndFansAtTheBodyguard) {
   CrowdCharacterController* near = nullptr;
   ASSERT_TRUE(Until(
       [&] {
-        for (auto* fan : Engine::FindObjectsOfType<CrowdCharacterController>())
-          if (fan->isActive && !fan->IsRagdoll() &&
-              Engine::Mathf::Distance(fan->transform()->position(),
-                                      guard->transform()->position()) < 2.5f)
-            near = fan;
+        // Close, but not inside him, so that both show.
+        for (auto* fan : Engine::FindObjectsOfType<CrowdCharacterController>()) {
+          const float d =
+              Engine::Mathf::Distance(fan->transform()->position(), guard->transform()->position());
+          if (fan->isActive && !fan->IsRagdoll() && d > 1.0f && d < 2.5f) near = fan;
+        }
         return near != nullptr;
       },
       60 * 40, &bot));
@@ -157,9 +168,10 @@ TEST_F(Screens, LevelInPlayShowsTheCarpetAndFansAtTheBodyguard) {
   ASSERT_TRUE(OnScreen(guard->transform()->position() + chest));
   EXPECT_GT(Share(px, Around(guard->transform()->position() + chest, 10), IsSuit), 0.2f)
       << "no dark suit where the bodyguard stands";
-  ASSERT_TRUE(OnScreen(near->transform()->position() + chest));
-  EXPECT_LT(Share(px, Around(near->transform()->position() + chest, 6), IsCarpetRed), 0.9f)
-      << "only carpet where a fan stands";
+  const Engine::Vec3 legs(0, 0.5f, 0);
+  ASSERT_TRUE(OnScreen(near->transform()->position() + legs));
+  EXPECT_GT(Share(px, Around(near->transform()->position() + legs, 5), IsDarkCloth), 0.15f)
+      << "no fan's trousers where a fan stands";
 }
 
 TEST_F(Screens, FanThrownOutOfAFallZoneFliesAsARagdoll) {
@@ -201,7 +213,7 @@ TEST_F(Screens, WinPanelShowsWellDoneAndContinue) {
   EXPECT_GT(Share(px, RectOf("Menus/SafeArea/WinPanel/Content/Title"), IsGold), 0.01f)
       << "no WELL DONE!";
   const Engine::Rect button = RectOf(end->continueLevelButton.Get());
-  EXPECT_GT(Share(px, button, IsWhite), 0.5f);
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
   EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no CONTINUE on the button";
 }
 
@@ -215,7 +227,7 @@ TEST_F(Screens, LosePanelShowsOhNoAndRestart) {
   EXPECT_GT(Share(px, RectOf("Menus/SafeArea/LosePanel/Content/Title"), IsWarningRed), 0.01f)
       << "no OH NO!";
   const Engine::Rect button = RectOf(lose->restartLevelButton.Get());
-  EXPECT_GT(Share(px, button, IsWhite), 0.5f);
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
   EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no label on the restart button";
 }
 

@@ -2,8 +2,8 @@
 // it, and left alone (the start button tapped, the stick never touched) it
 // is lost.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,10 @@ namespace {
 // the table is known before any test runs.
 int ShippedLevelCount() {
   try {
-    const auto build = nlohmann::json::parse(Engine::Assets::ReadText("build.json").value());
+    const auto build =
+        nlohmann::json::parse(Engine::Assets::ReadText("build.json", nullptr).value());
     const std::string main = build.at("scenes").at(0).at("path");
-    const auto scene = nlohmann::json::parse(Engine::Assets::ReadText(main).value());
+    const auto scene = nlohmann::json::parse(Engine::Assets::ReadText(main, nullptr).value());
     for (const auto& o : scene.at("objects"))
       for (const auto& c : o.value("components", nlohmann::json::array()))
         if (c.value("type", "") == "BodyguardGameManager") {
@@ -52,7 +53,9 @@ TEST_P(ShippedLevel, IsWonByTheBuiltInPlayerAndLostWithNoInput) {
   ASSERT_TRUE(run.finished) << run.error;
   EXPECT_EQ(run.outcome.level, c.level);
   EXPECT_EQ(run.outcome.won, c.player) << run.outcome.Line() << " (" << run.mix.Text() << ")";
-  if (run.outcome.won) EXPECT_GT(run.outcome.life, 0);
+  if (run.outcome.won) {
+    EXPECT_GT(run.outcome.life, 0);
+  }
   EXPECT_GT(run.outcome.seconds, 0);
 }
 
