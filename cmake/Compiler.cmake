@@ -16,6 +16,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND BODYGUARD_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict>)
 endif()
 
+# Debug info is most of a debug build's size (every test binary carries the
+# whole engine's); compressed, the tree takes a fraction of the disk.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz BODYGUARD_HAVE_GZ)
+if(BODYGUARD_HAVE_GZ)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+  add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+endif()
+
 if(BODYGUARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # clang 14 cannot emit the function-type checks for coroutines (the build

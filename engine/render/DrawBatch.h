@@ -23,6 +23,8 @@ struct DrawBatch {
   const Material* material = nullptr;
   const Texture2D* texture = nullptr;  // overrides the material's _MainTex (sprites)
   bool cull = true;
+  // A mirrored model flips the winding: its front faces wind the other way round.
+  bool mirrored = false;
   bool blobShadow = false;
   bool transparent = false;
   int queue = 2000;

@@ -416,7 +416,6 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glFrontFace(GL_CW);
 
   for (const DrawBatch& b : pass.batches) {
     if (!b.mesh || !b.material || b.instances.empty()) continue;
@@ -424,6 +423,9 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
     if (gm->indexCount == 0) continue;
     const Material& m = *b.material;
     const Shader& s = *m.shader();
+    // The shader lights the side facing the camera by gl_FrontFacing, which
+    // follows the front-face rule, so mirrored models cull and light right too.
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     if (b.cull)
       glEnable(GL_CULL_FACE);
     else

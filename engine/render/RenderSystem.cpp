@@ -71,14 +71,14 @@ const std::shared_ptr<Material>& FallbackMaterial() {
   return m;
 }
 
-using BatchKey = std::tuple<const Mesh*, const Material*, const Texture2D*, bool, bool>;
+using BatchKey = std::tuple<const Mesh*, const Material*, const Texture2D*, bool, bool, bool>;
 
 struct Batcher {
   std::map<BatchKey, std::size_t> index;
   std::vector<DrawBatch> batches;
-  DrawBatch& For(const Mesh* mesh, const Material* mat, const Texture2D* tex, bool cull,
-                 bool blob) {
-    const BatchKey key{mesh, mat, tex, cull, blob};
+  DrawBatch& For(const Mesh* mesh, const Material* mat, const Texture2D* tex, bool cull, bool blob,
+                 bool mirrored = false) {
+    const BatchKey key{mesh, mat, tex, cull, blob, mirrored};
     auto it = index.find(key);
     if (it != index.end()) return batches[it->second];
     index[key] = batches.size();
@@ -87,6 +87,7 @@ struct Batcher {
     b.material = mat;
     b.texture = tex;
     b.cull = cull;
+    b.mirrored = mirrored;
     b.blobShadow = blob;
     b.queue = blob ? 2450 : mat->queue();
     b.transparent = !blob && mat->transparent();
@@ -183,23 +184,23 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
       const Mat4& model = r->transform()->localToWorldMatrix();
       const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
       if (r->sharedMaterials.empty()) {
-        batcher.For(mesh, FallbackMaterial().get(), nullptr, !mirrored, false)
+        batcher.For(mesh, FallbackMaterial().get(), nullptr, true, false, mirrored)
             .instances.push_back({model});
       }
       for (const auto& m : r->sharedMaterials)
-        batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, !mirrored, false)
+        batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, true, false, mirrored)
             .instances.push_back({model});
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sk->sharedMesh) continue;
       const Mesh& src = *sk->sharedMesh;
       sk->EnsureBindposes();
       auto addAll = [&](const Mesh* mesh, const Mat4& model) {
-        const bool cull = glm::determinant(glm::mat3(model)) >= 0;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
         if (r->sharedMaterials.empty())
-          batcher.For(mesh, FallbackMaterial().get(), nullptr, cull, false)
+          batcher.For(mesh, FallbackMaterial().get(), nullptr, true, false, mirrored)
               .instances.push_back({model});
         for (const auto& m : r->sharedMaterials)
-          batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, cull, false)
+          batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, true, false, mirrored)
               .instances.push_back({model});
       };
       auto posedFor = [&](std::size_t piece) -> Mesh& {

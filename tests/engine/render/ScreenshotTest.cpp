@@ -97,6 +97,31 @@ TEST_F(OffscreenTest, RedPlaneAndWhiteQuadShowInTheFrame) {
   EXPECT_GT(corner.b, 30);
 }
 
+// A negative scale mirrors the model and flips its winding; it must stay
+// visible and lit like its unmirrored twin, not culled or lit from behind.
+TEST_F(OffscreenTest, MirroredModelIsLitLikeItsTwin) {
+  BuildRedPlaneScene();
+  rt_->Frames(3);
+  int w = 0, h = 0;
+  auto centre = [&] {
+    const auto& px = GraphicsDevice::LastFrame(w, h);
+    return Pixel(px, w, w / 2, h / 2);
+  };
+  const Color32 plain = centre();
+  for (const Vec3 scale : {Vec3(-1, 1, 1), Vec3(1, 1, -1), Vec3(-1, -1, -1)}) {
+    SCOPED_TRACE(testing::Message() << scale.x << "," << scale.y << "," << scale.z);
+    SceneObject::Find("Plane")->transform()->SetLocalScale(scale);
+    rt_->Frame();
+    const Color32 mirrored = centre();
+    if (scale.y < 0) {
+      // Upside down: the camera sees the plane's back, which is culled.
+      EXPECT_LT(mirrored.r, 30);
+    } else {
+      EXPECT_NEAR(mirrored.r, plain.r, 3);
+    }
+  }
+}
+
 TEST_F(OffscreenTest, ScreenshotFileDecodesToTheFrame) {
   BuildRedPlaneScene();
   rt_->Frames(2);
@@ -214,8 +239,8 @@ TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
   const std::string png = dir + "/out.png";
   std::filesystem::remove(png);
   const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
-                          " --headless --scene Demo --screenshot " + png + " --frames 10 --data-dir " + dir +
-                          " > " + dir + "/out.txt 2>&1";
+                          " --headless --scene Demo --screenshot " + png +
+                          " --frames 10 --data-dir " + dir + " > " + dir + "/out.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream log(dir + "/out.txt");
   const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
