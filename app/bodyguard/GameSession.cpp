@@ -11,14 +11,20 @@
 #include "app/bodyguard/BodyguardBot.h"
 #include "app/bodyguard/DebugOverlay.h"
 #include "engine/core/Application.h"
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BodyguardGameManager.h"
+#include "game/Level.h"
 
 namespace App {
+namespace {
+// Seconds of play a loaded level may wait with nothing there to start it.
+constexpr float kUnstartedLimit = 20;
+}  // namespace
 
 GameSession::GameSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
@@ -114,6 +120,24 @@ bool GameSession::Step() {
   ++frame_;
   if (!outcomes_->all().empty() && outcomes_->all().back().frame == frame_ - 1)
     lastOutcomeAt_ = Engine::Time::time;
+  // A level scene that loaded while nothing is there to start it (no start
+  // menu showing): say so early rather than wait out the timeout.
+  if (settings_.levels >= 0 && settings_.levelTimeout > 0 && error_.empty()) {
+    const Level* level = Engine::FindObjectOfType<Level>();
+    bool menu = false;
+    for (const auto* m :
+         Engine::FindObjectsOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>())
+      menu = menu || m->sceneObject()->activeInHierarchy();
+    unstartedFor_ = level && level->currentState == Level::eWaiting && !menu
+                        ? unstartedFor_ + Engine::Time::unscaledDeltaTime
+                        : 0;
+    if (unstartedFor_ > kUnstartedLimit) {
+      const int n = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+      error_ = "level " + std::to_string(n) +
+               ": its scene loaded but nothing started it (no start menu showing, nobody "
+               "dispatched StartLevel); the level scene needs a start menu of its own";
+    }
+  }
   // A level nobody can end (no level in the scene, a star stuck on her way)
   // would run for ever headless.
   if (settings_.levels >= 0 && settings_.levelTimeout > 0 &&

@@ -59,6 +59,8 @@ class GameSession {
   Engine::Runtime* runtime() { return runtime_.get(); }
   const LevelOutcomes* outcomes() const { return outcomes_.get(); }
   long frame() const { return frame_; }
+  // Why the session stopped early (a level without an outcome), or empty.
+  const std::string& error() const { return error_; }
 
  private:
   bool Done() const;
@@ -71,6 +73,7 @@ class GameSession {
   long frame_ = 0;
   std::size_t markedOutcomes_ = 0;
   float lastOutcomeAt_ = 0;
+  float unstartedFor_ = 0;
   bool closed_ = false;
   std::string error_;
   std::string throwawayDir_;

@@ -192,4 +192,22 @@ TEST_F(GameFlow, WinFinishesFlashesAndContinueReachesTheNextLevelSavedForTheNext
   EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 5);
 }
 
+TEST(GameFlowStuck, ALevelThatNothingStartsIsReportedEarly) {
+  // A level scene without a start menu, while the main scene's menus are gone.
+  App::SessionSettings s;
+  s.menus = true;
+  s.levels = 1;
+  App::GameSession session(s);
+  std::string error;
+  ASSERT_TRUE(session.Begin(error)) << error;
+  AppTest::UseTestLevel("scenes/LevelScene.json");
+  while (session.Step()) {
+  }
+  EXPECT_NE(session.error().find("level 1: its scene loaded but nothing started it"),
+            std::string::npos)
+      << session.error();
+  EXPECT_LT(session.frame(), 60 * 30);
+  EXPECT_TRUE(session.outcomes()->all().empty());
+}
+
 }  // namespace

@@ -46,6 +46,8 @@ struct ReplayCase {
   const char* outcome;
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
 class Replay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(Replay, ReachesTheRecordedOutcomeAtTheRecordedFrame) {

@@ -36,6 +36,10 @@ struct LevelCase {
   bool player;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << "level " << c.level << (c.player ? " with the built-in player" : " with no input");
+}
+
 std::vector<LevelCase> Cases() {
   std::vector<LevelCase> cases;
   for (int n = 1; n <= ShippedLevelCount(); ++n) {
