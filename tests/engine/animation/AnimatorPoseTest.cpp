@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using AnimTest::Rig;
 
@@ -185,5 +186,50 @@ TEST(AnimatorRootMotion, SwitchingItOnMidClipMovesFromThenOn) {
   rt.Frames(30);
   EXPECT_NEAR(rig.root->transform()->position().y, 0.5f, 1e-3f);
 }
+
+// Culling: a rig 10 m in front of a camera or behind it, or with no camera at all.
+struct CullingCase {
+  const char* name;
+  Engine::AnimatorCullingMode mode;
+  int camera;  // 0 none, 1 looking at the rig, -1 looking away
+  bool bonesMove;
+  bool timeRuns;
+};
+
+class AnimatorCulling : public ::testing::TestWithParam<CullingCase> {};
+
+TEST_P(AnimatorCulling, UnseenRigsSkipWhatTheirModeCulls) {
+  const CullingCase& c = GetParam();
+  Engine::Runtime rt;
+  if (c.camera != 0) {
+    auto* cam = Engine::SceneObject::Create("Camera");
+    cam->transform()->SetPosition({0, 1, -10});
+    if (c.camera < 0) cam->transform()->SetEulerAngles({0, 180, 0});
+    cam->AddComponent<Engine::Camera>();
+  }
+  Rig rig;
+  rig.animator->cullingMode = c.mode;
+  rig.animator->SetBool("Walking", true);
+  rig.animator->Play("Walk");  // yaw 0 -> 90 over one second
+  rt.Frames(12);
+  EXPECT_EQ(std::abs(rig.ArmYaw()) > 1, c.bonesMove);
+  const float time = rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  EXPECT_NEAR(time, c.timeRuns ? 0.2f : 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimatorCulling,
+    ::testing::Values(
+        CullingCase{"AlwaysUnseen", Engine::AnimatorCullingMode::AlwaysAnimate, -1, true, true},
+        CullingCase{"TransformsSeen", Engine::AnimatorCullingMode::CullUpdateTransforms, 1, true,
+                    true},
+        CullingCase{"TransformsUnseen", Engine::AnimatorCullingMode::CullUpdateTransforms, -1,
+                    false, true},
+        CullingCase{"TransformsNoCamera", Engine::AnimatorCullingMode::CullUpdateTransforms, 0,
+                    true, true},
+        CullingCase{"CompletelyUnseen", Engine::AnimatorCullingMode::CullCompletely, -1, false,
+                    false},
+        CullingCase{"CompletelySeen", Engine::AnimatorCullingMode::CullCompletely, 1, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
