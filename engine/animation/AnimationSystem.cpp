@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -47,6 +48,8 @@ struct AnimationSystem::Frustum {
 
 std::vector<AnimationSystem::Frustum> AnimationSystem::CameraFrustums() {
   std::vector<Frustum> out;
+  const Runtime* rt = Runtime::Current();
+  if (!rt || !rt->options().render) return out;  // nothing is drawn: nothing is seen
   for (const Camera* c : Camera::ActiveCameras()) {
     // Rows of the clip matrix combine into the planes (Gribb and Hartmann).
     const Mat4 m = glm::transpose(c->projectionMatrix() * c->worldToCameraMatrix());
@@ -73,13 +76,11 @@ void AnimationSystem::AfterUpdate(float deltaTime) {
         frustums = CameraFrustums();
         frustumsTaken = true;
       }
-      if (!frustums.empty()) {
-        // The character's middle, about a metre above its feet.
-        const Vec3 centre = a->transform()->position() + Vec3(0, 1, 0);
-        seen = std::any_of(frustums.begin(), frustums.end(), [&](const Frustum& f) {
-          return f.Sees(centre, Animator::kCullingRadius);
-        });
-      }
+      // The character's middle, about a metre above its feet.
+      const Vec3 centre = a->transform()->position() + Vec3(0, 1, 0);
+      seen = std::any_of(frustums.begin(), frustums.end(), [&](const Frustum& f) {
+        return f.Sees(centre, Animator::kCullingRadius);
+      });
     }
     a->Evaluate(deltaTime, seen);
   }

@@ -26,10 +26,11 @@ namespace Engine {
 
 class Transform;
 
-// While no active camera sees the character (its object's position with a
-// margin of kCullingRadius), CullUpdateTransforms leaves the bones as they are
-// but keeps the state machines, timing and root motion running;
-// CullCompletely stops everything. Without any active camera nothing is culled.
+// A character is seen when the frame is drawn and an active camera's view
+// volume holds its object's position with a margin of kCullingRadius; frames
+// that are not drawn (headless runs) see nothing. While unseen,
+// CullUpdateTransforms leaves the bones as they are but keeps the state
+// machines, timing and root motion running; CullCompletely stops everything.
 enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
 // Which clock advances the animator: scaled frame time, or real time so menus

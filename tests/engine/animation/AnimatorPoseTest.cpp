@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
 
 using AnimTest::Rig;
 
@@ -187,10 +188,12 @@ TEST(AnimatorRootMotion, SwitchingItOnMidClipMovesFromThenOn) {
   EXPECT_NEAR(rig.root->transform()->position().y, 0.5f, 1e-3f);
 }
 
-// Culling: a rig 10 m in front of a camera or behind it, or with no camera at all.
+// Culling: a rig 10 m in front of a camera or behind it, or with no camera
+// at all, in frames that are drawn or not.
 struct CullingCase {
   const char* name;
   Engine::AnimatorCullingMode mode;
+  bool drawn;
   int camera;  // 0 none, 1 looking at the rig, -1 looking away
   bool bonesMove;
   bool timeRuns;
@@ -200,7 +203,15 @@ class AnimatorCulling : public ::testing::TestWithParam<CullingCase> {};
 
 TEST_P(AnimatorCulling, UnseenRigsSkipWhatTheirModeCulls) {
   const CullingCase& c = GetParam();
-  Engine::Runtime rt;
+  Engine::RuntimeOptions options;
+  if (c.drawn) {
+    std::string why;
+    if (!Engine::GraphicsDevice::OpenOffscreen(why)) GTEST_SKIP() << "no EGL context: " << why;
+    options.render = true;
+    options.width = 64;
+    options.height = 64;
+  }
+  Engine::Runtime rt(options);
   if (c.camera != 0) {
     auto* cam = Engine::SceneObject::Create("Camera");
     cam->transform()->SetPosition({0, 1, -10});
@@ -217,19 +228,19 @@ TEST_P(AnimatorCulling, UnseenRigsSkipWhatTheirModeCulls) {
   EXPECT_NEAR(time, c.timeRuns ? 0.2f : 0.0f, 1e-3f);
 }
 
+using Mode = Engine::AnimatorCullingMode;
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorCulling,
     ::testing::Values(
-        CullingCase{"AlwaysUnseen", Engine::AnimatorCullingMode::AlwaysAnimate, -1, true, true},
-        CullingCase{"TransformsSeen", Engine::AnimatorCullingMode::CullUpdateTransforms, 1, true,
-                    true},
-        CullingCase{"TransformsUnseen", Engine::AnimatorCullingMode::CullUpdateTransforms, -1,
-                    false, true},
-        CullingCase{"TransformsNoCamera", Engine::AnimatorCullingMode::CullUpdateTransforms, 0,
-                    true, true},
-        CullingCase{"CompletelyUnseen", Engine::AnimatorCullingMode::CullCompletely, -1, false,
-                    false},
-        CullingCase{"CompletelySeen", Engine::AnimatorCullingMode::CullCompletely, 1, true, true}),
+        CullingCase{"AlwaysHeadless", Mode::AlwaysAnimate, false, 1, true, true},
+        CullingCase{"TransformsHeadless", Mode::CullUpdateTransforms, false, 1, false, true},
+        CullingCase{"CompletelyHeadless", Mode::CullCompletely, false, 1, false, false},
+        CullingCase{"AlwaysBehind", Mode::AlwaysAnimate, true, -1, true, true},
+        CullingCase{"TransformsSeen", Mode::CullUpdateTransforms, true, 1, true, true},
+        CullingCase{"TransformsBehind", Mode::CullUpdateTransforms, true, -1, false, true},
+        CullingCase{"TransformsNoCamera", Mode::CullUpdateTransforms, true, 0, false, true},
+        CullingCase{"CompletelySeen", Mode::CullCompletely, true, 1, true, true},
+        CullingCase{"CompletelyBehind", Mode::CullCompletely, true, -1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
   const int objects = Engine::PhysicsWorld::Current()->ObjectCount();
   for (const auto& part : parts) {
     EXPECT_TRUE(part->IsDormant()) << part->objectName();
-    EXPECT_FALSE(part->rigidbody()->IsEnabled()) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
   }
   const Vec3 head = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head")->position();
 
@@ -125,8 +126,11 @@ TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
             objects + static_cast<int>(parts.size()));
   for (const auto& part : parts) {
     EXPECT_FALSE(part->IsDormant()) << part->objectName();
+    ASSERT_NE(part->rigidbody(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), part->rigidbody()) << part->objectName();
     EXPECT_TRUE(part->rigidbody()->IsEnabled()) << part->objectName();
     EXPECT_FALSE(part->rigidbody()->isKinematic) << part->objectName();
+    EXPECT_NE(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
   }
   // The limbs start from the pose the fan had and stay jointed as it falls.
   Engine::Transform* hips = fan->transform()->Find("Hips");

@@ -125,7 +125,11 @@ TEST_F(Rigged, DormantPartsJoinThePhysicsOnlyWhenTheyGoLimp) {
     RiggedBodyPart* p = c->GetBodyPart(k.bone);
     ASSERT_NE(p, nullptr) << static_cast<int>(k.bone);
     EXPECT_EQ(p->IsDormant(), k.dormant) << static_cast<int>(k.bone);
-    EXPECT_EQ(p->rigidbody()->isKinematic, k.kinematic) << static_cast<int>(k.bone);
+    EXPECT_EQ(p->GetComponent<Engine::Rigidbody>() == nullptr, k.dormant)
+        << static_cast<int>(k.bone);
+    if (!k.dormant) {
+      EXPECT_EQ(p->rigidbody()->isKinematic, k.kinematic) << static_cast<int>(k.bone);
+    }
   }
   EXPECT_EQ(world->ObjectCount(), before + 4);
 
