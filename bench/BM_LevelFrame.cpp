@@ -23,6 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
@@ -177,7 +178,13 @@ void BM_LevelFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
-  for (auto _ : state) level.Frame();
+  double crowdSeconds = 0;
+  for (auto _ : state) {
+    level.Frame();
+    if (auto* nav = Engine::NavigationSystem::Get()) crowdSeconds += nav->lastCrowdUpdateSeconds();
+  }
+  // The crowd update alone, inside the frame: the rest is what the game adds.
+  state.counters["crowdMs"] = 1e3 * crowdSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["fansLeft"] = level.FansLeft();
   state.counters["starZ"] = level.StarZ();
