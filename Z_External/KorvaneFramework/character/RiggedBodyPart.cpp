@@ -59,7 +59,10 @@ void RiggedBodyPart::PackDormantPhysics() {
   }
   // At the end of the frame: the other parts starting in this frame may still
   // need to read their joints' bodies here.
-  for (Engine::Component* c : dormant) Engine::Destroy(c);
+  for (Engine::Component* c : dormant) {
+    Engine::Destroy(c);
+    packedOriginals_.emplace_back(c);
+  }
   cachedRigidBody_ = nullptr;
 }
 
@@ -116,6 +119,11 @@ void RiggedBodyPart::WakePhysics() {
   }
   const std::vector<PackedComponent> packed = std::move(packed_);
   packed_.clear();
+  // Woken in the frame it was packed: the originals must be gone before their
+  // remakes are looked up on the object.
+  for (auto& original : packedOriginals_)
+    if (Engine::Component* c = original.Get()) Engine::DestroyImmediate(c);
+  packedOriginals_.clear();
   // A limb cannot hang from a body that is not simulated.
   for (const PackedComponent& p : packed)
     for (const auto& ref : p.refs)

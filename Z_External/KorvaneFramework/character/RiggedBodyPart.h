@@ -80,6 +80,7 @@ class RiggedBodyPart : public Engine::Component {
     std::vector<std::pair<int, std::pair<Engine::Ref<Engine::SceneObject>, std::string>>> refs;
   };
   std::vector<PackedComponent> packed_;
+  std::vector<Engine::Ref<Engine::Component>> packedOriginals_;  // until the frame ends
   Engine::Ref<Engine::Rigidbody> cachedRigidBody_;
 };
 
