@@ -1,7 +1,8 @@
 // One headless frame of the shipped game: the main scene and the largest
 // shipped level, played through the game manager, with its own fans and more
-// of the shipped fan template up to N, all chasing the star, and the
-// bodyguard steered through touches on finger 0, as a player would. Built
+// of the shipped fan template up to N, all chasing the star (its fall zones
+// off, so that all N stay fans), and the bodyguard steered through touches on
+// finger 0, as a player would. Built
 // together with the raw Detour crowd step so that both run, at the same N, in
 // one program.
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/CrowdCharacterController.h"
+#include "game/FallCollider.h"
 #include "game/Level.h"
 #include "game/StarController.h"
 
@@ -122,14 +124,23 @@ class PlayedLevel {
                       *rt_, [&] { return star_->introFinished; }, 1200))
       return;
     EnsureNavMesh();
+    // Fans thrown out become ragdolls: the N fans must stay fans while measured.
+    for (FallCollider* zone : Engine::FindObjectsOfType<FallCollider>()) zone->SetEnabled(false);
     SpawnFans(count -
               static_cast<int>(Engine::FindObjectsOfType<CrowdCharacterController>().size()));
-    auto* menu = Engine::FindObjectOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>();
-    if (menu) menu->ForceClosePanel();
     failure_ = "the level did not start";
-    if (!FramesUntil(
-            *rt_, [&] { return level_->currentState == Level::ePlaying; }, 300))
+    // As the start button does, whenever the start menu has come up.
+    const auto start = [&] {
+      if (level_->currentState == Level::ePlaying) return true;
+      using Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel;
+      if (auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>())
+        if (menu->CurrentState() == Korvane::UI::Panel::eOpenned) menu->ForceClosePanel();
+      return false;
+    };
+    if (!FramesUntil(*rt_, start, 600)) {
+      failure_ += " (level state " + std::to_string(level_->currentState) + ")";
       return;
+    }
     for (CrowdCharacterController* fan : Engine::FindObjectsOfType<CrowdCharacterController>())
       fan->isActive = true;
     Engine::Input::InjectTouchDown(0, touchCentre_);
@@ -210,7 +221,10 @@ void BM_LevelFrame(benchmark::State& state) {
   Engine::Debug::SetQuiet(true);
   PlayedLevel level(static_cast<int>(state.range(0)));
   if (!level.failure().empty()) {
-    state.SkipWithError(level.failure().c_str());
+    // The report reads the message after this function has returned.
+    static std::string message;
+    message = level.failure();
+    state.SkipWithError(message.c_str());
     return;
   }
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
