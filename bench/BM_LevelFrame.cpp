@@ -109,6 +109,8 @@ class PlayedLevel {
     o.freshPreferences = true;
     rt_ = std::make_unique<Engine::Runtime>(o);
     level = LevelNumber();
+    // Each run of this program plays its first level again, start menu and all.
+    Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
     Engine::PlayerPrefs::SetInt("CurrentLevel", level);
     failure_ = "the main scene did not load";
     if (!Engine::SceneManager::LoadScene("Main")) return;
