@@ -122,6 +122,9 @@ class Animator final : public Component {
   // the animation system for enabled animators on active objects.
   void Evaluate(float deltaTime);
 
+  // The animation system evaluates it; it takes no per-frame messages, and a
+  // crowd of fans keeps the per-frame passes short.
+  bool ReceivesMessages() const override { return false; }
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -2,29 +2,65 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace Engine {
 namespace {
-std::string& RootDir() {
-  static std::string root = BODYGUARD_ASSETS_DIR;
-  return root;
+
+namespace fs = std::filesystem;
+
+// Where `cmake --install` puts the data relative to the executables.
+constexpr const char* kInstalledDataFromBin = "../share/bodyguard";
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
 }
-std::vector<std::string>& ResourceDirs() {
-  static std::vector<std::string> dirs = {BODYGUARD_FRAMEWORK_RESOURCES_DIR};
-  return dirs;
+
+struct Roots {
+  std::string assets;
+  std::vector<std::string> resources;
+};
+
+// Looked up once, on first use, so every later read sees the same tree even
+// if files appear or vanish while the program runs.
+Roots FindRoots() {
+  const std::string installed = Assets::InstalledDataDir(ExecutablePath());
+  if (!installed.empty())
+    return {installed + "/assets", {installed + "/KorvaneFramework/Resources"}};
+  return {BODYGUARD_ASSETS_DIR, {BODYGUARD_FRAMEWORK_RESOURCES_DIR}};
 }
+
+Roots& Found() {
+  static Roots roots = FindRoots();
+  return roots;
+}
+
 }  // namespace
 
-void Assets::SetRoot(const std::string& dir) { RootDir() = dir; }
-const std::string& Assets::Root() { return RootDir(); }
-void Assets::AddResourceRoot(const std::string& dir) { ResourceDirs().push_back(dir); }
-const std::vector<std::string>& Assets::ResourceRoots() { return ResourceDirs(); }
+std::string Assets::InstalledDataDir(const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  std::error_code ec;
+  const fs::path data = fs::path(executablePath).parent_path() / kInstalledDataFromBin;
+  // The build list is what every start reads first; a folder without it is
+  // not a usable asset tree.
+  if (!fs::is_regular_file(data / "assets" / "build.json", ec)) return {};
+  const fs::path canonical = fs::weakly_canonical(data, ec);
+  return ec ? data.lexically_normal().string() : canonical.string();
+}
+
+void Assets::SetRoot(const std::string& dir) { Found().assets = dir; }
+const std::string& Assets::Root() { return Found().assets; }
+void Assets::AddResourceRoot(const std::string& dir) { Found().resources.push_back(dir); }
+const std::vector<std::string>& Assets::ResourceRoots() { return Found().resources; }
 
 std::string Assets::Resolve(const std::string& assetPath) {
   if (!assetPath.empty() && assetPath[0] == '/') return assetPath;
-  return RootDir() + "/" + assetPath;
+  return Root() + "/" + assetPath;
 }
 
 std::optional<std::string> Assets::ReadText(const std::string& assetPath, std::string* error) {

@@ -10,6 +10,9 @@ namespace Engine {
 
 class Assets {
  public:
+  // Until SetRoot is called the root is found from the running executable:
+  // an installed tree (<prefix>/bin/program with <prefix>/share/bodyguard/assets)
+  // wins, else the source tree the program was built from.
   static void SetRoot(const std::string& dir);
   static const std::string& Root();
   // Extra folders searched by Resources::Load, after assets/Resources.
@@ -19,6 +22,12 @@ class Assets {
   // paths pass through unchanged (tests load fixtures by absolute path).
   static std::string Resolve(const std::string& assetPath);
   static std::optional<std::string> ReadText(const std::string& assetPath, std::string* error);
+
+  // The installed data folder (holding assets/ and the framework's
+  // Resources/) that belongs to an executable at `executablePath`, or empty
+  // when there is none. Separate so the lookup can be tested without
+  // installing anything.
+  static std::string InstalledDataDir(const std::string& executablePath);
 };
 
 }  // namespace Engine

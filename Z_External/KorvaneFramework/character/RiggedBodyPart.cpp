@@ -3,6 +3,8 @@
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Serialize.h"
 
@@ -39,8 +41,31 @@ Engine::Vec3 RiggedBodyPart::GetCurrentVelocity() const {
   return isRagdoll && cachedRigidBody_ ? cachedRigidBody_->velocity() : Engine::Vec3(0);
 }
 
+bool RiggedBodyPart::IsDormant() const {
+  return cachedRigidBody_ && !cachedRigidBody_->IsEnabled();
+}
+
+void RiggedBodyPart::WakePhysics() {
+  if (!IsDormant()) return;
+  Engine::Rigidbody* body = cachedRigidBody_.Get();
+  body->isKinematic = !isRagdoll;
+  body->SetEnabled(true);
+  // Switched off with the body: enabled alone they would have joined an
+  // ancestor's body or the static scenery.
+  for (Engine::Collider* c : GetComponents<Engine::Collider>())
+    if (!c->IsEnabled()) c->SetEnabled(true);
+  for (Engine::CharacterJoint* j : GetComponents<Engine::CharacterJoint>()) {
+    // A limb cannot hang from a body that is not simulated.
+    if (Engine::Rigidbody* other = j->connectedBody.Get())
+      if (auto* holder = other->GetComponent<RiggedBodyPart>(); holder && holder != this)
+        holder->WakePhysics();
+    if (!j->IsEnabled()) j->SetEnabled(true);
+  }
+}
+
 void RiggedBodyPart::SetIsRagdoll(bool ragdoll, bool applyToChildren) {
   isRagdoll = ragdoll;
+  if (ragdoll) WakePhysics();
   if (cachedRigidBody_) cachedRigidBody_->isKinematic = !ragdoll;
   if (applyToChildren)
     for (auto& child : childrenBodyParts)

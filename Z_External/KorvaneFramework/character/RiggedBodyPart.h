@@ -1,5 +1,8 @@
 // One bone of a rigged character that carries a rigid body: kinematic while
 // the character animates, dynamic while it is limp; reports its collisions.
+// A part whose rigid body is switched off is dormant: it costs the physics
+// nothing until it first goes limp, when its body, colliders and joint join
+// the simulation (crowds of fans that rarely fall need no limbs in it).
 #pragma once
 
 #include <vector>
@@ -44,6 +47,11 @@ class RiggedBodyPart : public Engine::Component {
   int BodyBone() const { return humanBodyBone; }
   bool IsRagdoll() const { return isRagdoll; }
   Engine::Rigidbody* rigidbody() const { return cachedRigidBody_.Get(); }
+  // Its physics is still switched off, waiting for the first fall.
+  bool IsDormant() const;
+  // Switches the physics of a dormant part on where the bone stands now
+  // (kinematic unless limp), with the parts its joint hangs from.
+  void WakePhysics();
 
   void RagdollAddForce(Engine::Vec3 force, Engine::Vec3 location, Engine::ForceMode forceMode);
   void RagdollAddForce(Engine::Vec3 force, Engine::ForceMode forceMode);

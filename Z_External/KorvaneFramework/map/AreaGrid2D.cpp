@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "Z_External/KorvaneFramework/core/Log.h"
@@ -20,12 +21,94 @@ const char* const kTag = "AreaGrid2D";
 
 std::string Text(Vec2Int v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
 
+// The open list in list order, as a tournament tree over the order in which
+// entries joined it, so the pick walks a logarithmic path instead of the whole
+// list. The pick rule is not a plain minimum: starting from the first entry,
+// a later entry replaces the pick when its f is not greater and its h is
+// strictly smaller, and every comparison is against the pick so far. Here
+// that is a chain of "first later entry that beats the pick" queries; each
+// tree node keeps the smallest f and the smallest h below it, so subtrees in
+// which no entry can beat the pick are skipped. Removing an entry keeps the
+// others in their order, as erasing from the list would.
+class OpenList {
+ public:
+  explicit OpenList(std::size_t capacity) {
+    while (leaves_ < capacity) leaves_ *= 2;
+    minF_.assign(2 * leaves_, kNone);
+    minH_.assign(2 * leaves_, kNone);
+    ids_.assign(leaves_, -1);
+  }
+
+  bool Empty() const { return count_ == 0; }
+
+  // Appends `id` and returns its slot, which stays the same until it leaves.
+  std::size_t Push(int id, int f, int h) {
+    const std::size_t slot = next_++;
+    ids_[slot] = id;
+    ++count_;
+    Set(slot, f, h);
+    return slot;
+  }
+
+  // The entry's f went down (its h never changes while it is open).
+  void Lower(std::size_t slot, int f, int h) { Set(slot, f, h); }
+
+  // Removes and returns the entry the list scan would pick.
+  int Pop() {
+    // Empty slots hold kNone, so this finds the first entry still open.
+    std::size_t pick = FirstFrom(1, 0, leaves_, 0, kNone - 1, kNone - 1);
+    for (;;) {
+      const std::size_t next =
+          FirstFrom(1, 0, leaves_, pick + 1, minF_[leaves_ + pick], minH_[leaves_ + pick] - 1);
+      if (next == kMissing) break;
+      pick = next;
+    }
+    const int id = ids_[pick];
+    ids_[pick] = -1;
+    --count_;
+    Set(pick, kNone, kNone);
+    return id;
+  }
+
+ private:
+  static constexpr int kNone = std::numeric_limits<int>::max();
+  static constexpr std::size_t kMissing = std::numeric_limits<std::size_t>::max();
+
+  void Set(std::size_t slot, int f, int h) {
+    std::size_t n = leaves_ + slot;
+    minF_[n] = f;
+    minH_[n] = h;
+    for (n /= 2; n >= 1; n /= 2) {
+      minF_[n] = std::min(minF_[2 * n], minF_[2 * n + 1]);
+      minH_[n] = std::min(minH_[2 * n], minH_[2 * n + 1]);
+    }
+  }
+
+  // The first open slot at or after `from`, inside node `n` covering
+  // [lo, hi), with f <= maxF and h <= maxH.
+  std::size_t FirstFrom(std::size_t n, std::size_t lo, std::size_t hi, std::size_t from, int maxF,
+                        int maxH) const {
+    if (hi <= from || minF_[n] > maxF || minH_[n] > maxH || lo >= next_) return kMissing;
+    if (hi - lo == 1) return ids_[lo] >= 0 ? lo : kMissing;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::size_t left = FirstFrom(2 * n, lo, mid, from, maxF, maxH);
+    if (left != kMissing) return left;
+    return FirstFrom(2 * n + 1, mid, hi, from, maxF, maxH);
+  }
+
+  std::size_t leaves_ = 1;
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  std::vector<int> minF_, minH_;
+  std::vector<int> ids_;
+};
+
 }  // namespace
 
 // One search's records: one per cell plus the separate start record, which
 // the search treats as a node of its own (it is not the start cell's record).
-// Open and closed membership are flags on the records; the pick still walks
-// the open list in order, as the tie-breaking depends on that order.
+// Closed membership is a flag on the records; open membership is the record's
+// slot in the open list.
 class AreaGrid2D::Search {
  public:
   enum class EState { eRunning, eFound, eNotFound };
@@ -36,29 +119,22 @@ class AreaGrid2D::Search {
         end_(end),
         startRecord_(owner.ArraySize()),
         nodes_(static_cast<std::size_t>(owner.ArraySize()) + 1),
-        inOpen_(nodes_.size(), 0),
-        inClosed_(nodes_.size(), 0) {
+        openSlot_(nodes_.size(), kClosedOrNew),
+        inClosed_(nodes_.size(), 0),
+        open_(nodes_.size()) {
     for (int y = 0; y < owner.gridSize.y; ++y)
       for (int x = 0; x < owner.gridSize.x; ++x)
         nodes_[static_cast<std::size_t>(x + y * owner.gridSize.x)].index = {x, y};
     nodes_[static_cast<std::size_t>(startRecord_)].index = start;
-    open_.push_back(startRecord_);
-    inOpen_[static_cast<std::size_t>(startRecord_)] = 1;
+    openSlot_[static_cast<std::size_t>(startRecord_)] = open_.Push(startRecord_, 0, 0);
   }
 
-  bool OpenEmpty() const { return open_.empty(); }
+  bool OpenEmpty() const { return open_.Empty(); }
 
   EState ExpandOne() {
-    if (open_.empty()) return EState::eNotFound;
-    std::size_t pick = 0;
-    for (std::size_t i = 1; i < open_.size(); ++i) {
-      const PathNode& candidate = Node(open_[i]);
-      const PathNode& picked = Node(open_[pick]);
-      if (candidate.fCost() <= picked.fCost() && candidate.hCost < picked.hCost) pick = i;
-    }
-    const int current = open_[pick];
-    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(pick));
-    inOpen_[static_cast<std::size_t>(current)] = 0;
+    if (open_.Empty()) return EState::eNotFound;
+    const int current = open_.Pop();
+    openSlot_[static_cast<std::size_t>(current)] = kClosedOrNew;
     inClosed_[static_cast<std::size_t>(current)] = 1;
     const PathNode& cur = Node(current);
     if (cur.index == end_) return EState::eFound;
@@ -68,20 +144,19 @@ class AreaGrid2D::Search {
         const Vec2Int cell{cur.index.x + dx, cur.index.y + dy};
         if (!grid_.IsInBounds(cell)) continue;
         const int n = grid_.GetGridPointIndex(cell);
-        if (!grid_.grid[static_cast<std::size_t>(n)].reachable ||
-            inClosed_[static_cast<std::size_t>(n)])
-          continue;
-        PathNode& neighbour = nodes_[static_cast<std::size_t>(n)];
+        const std::size_t un = static_cast<std::size_t>(n);
+        if (!grid_.grid[un].reachable || inClosed_[un]) continue;
+        PathNode& neighbour = nodes_[un];
         const int g = cur.gCost + GetDistance(cur.index, cell);
-        const bool opened = inOpen_[static_cast<std::size_t>(n)] != 0;
+        const bool opened = openSlot_[un] != kClosedOrNew;
         if (g < neighbour.gCost || !opened) {
           neighbour.gCost = g;
           neighbour.hCost = GetDistance(cell, end_);
           neighbour.parent = &cur;
-          if (!opened) {
-            open_.push_back(n);
-            inOpen_[static_cast<std::size_t>(n)] = 1;
-          }
+          if (opened)
+            open_.Lower(openSlot_[un], neighbour.fCost(), neighbour.hCost);
+          else
+            openSlot_[un] = open_.Push(n, neighbour.fCost(), neighbour.hCost);
         }
       }
     }
@@ -100,14 +175,17 @@ class AreaGrid2D::Search {
   }
 
  private:
+  static constexpr std::size_t kClosedOrNew = std::numeric_limits<std::size_t>::max();
+
   const PathNode& Node(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
 
   const AreaGrid2D& grid_;
   Vec2Int start_, end_;
   int startRecord_;
   std::vector<PathNode> nodes_;
-  std::vector<std::uint8_t> inOpen_, inClosed_;
-  std::vector<int> open_;
+  std::vector<std::size_t> openSlot_;
+  std::vector<std::uint8_t> inClosed_;
+  OpenList open_;
 };
 
 AreaGrid2D::AreaGrid2D(Vec2Int size, Vec2 gridCenter, float precision)
