@@ -98,16 +98,23 @@ bool HasOversizedHuffmanTable(const std::uint8_t* p, std::size_t n) {
 // pointer. Empty chunks carry nothing, so dropping them changes no pixel.
 // Chunks are walked as the decoder walks them; the walk stops where it
 // would stop (image end, a chunk running past the data).
-// The PNG format caps a chunk at 2^31 - 1 bytes; the decoder, given a larger
-// one, gives up without saying why.
-bool HasOversizedChunk(const std::uint8_t* p, std::size_t n) {
+// What is wrong with the PNG's chunk lengths, or empty. The format caps a
+// chunk at 2^31 - 1 bytes, and the decoder, given a larger one, gives up
+// without saying why; it also sizes its image-data buffer from a chunk's
+// claimed length before reading the chunk, so a few bytes claiming a chunk of
+// gigabytes would allocate them.
+std::string ChunkProblem(const std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 8; i + 8 <= n;) {
     const std::uint32_t length = BigEndian32(p + i);
-    if (length > 0x7FFFFFFFu) return true;
-    if (std::memcmp(p + i + 4, "IEND", 4) == 0) return false;
-    i += 12 + static_cast<std::size_t>(length);
+    if (length > 0x7FFFFFFFu) return "the picture holds a chunk longer than PNG allows";
+    if (std::memcmp(p + i + 4, "IEND", 4) == 0) return {};
+    const std::size_t next = i + 12 + static_cast<std::size_t>(length);
+    if (next > n)
+      return "the picture is cut short: a chunk claims " + std::to_string(length) +
+             " bytes, the file ends " + std::to_string(next - n) + " bytes before";
+    i = next;
   }
-  return false;
+  return {};
 }
 
 // The decoder keeps the reason for its last failure in a pointer that is
@@ -169,9 +176,11 @@ bool TextureImageCheck::Inspect(const std::uint8_t* data, std::size_t size,
     if (why) *why = "the picture holds a malformed Huffman table (more than 256 codes)";
     return false;
   }
-  if (IsPng(data, size) && HasOversizedChunk(data, size)) {
-    if (why) *why = "the picture holds a chunk longer than PNG allows";
-    return false;
+  if (IsPng(data, size)) {
+    if (std::string problem = ChunkProblem(data, size); !problem.empty()) {
+      if (why) *why = problem;
+      return false;
+    }
   }
   std::vector<std::uint8_t> cleaned;
   if (IsPng(data, size) && DropEmptyImageChunks(data, size, cleaned)) {

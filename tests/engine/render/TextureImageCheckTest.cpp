@@ -92,6 +92,7 @@ TEST(TextureImageCheck, DecoderTrapsAreRefusedWithAReasonAndLeaveTheTexture) {
       {"JPEG claiming 65535x65535", WithJpegSize(jpg, 0xFFFF, 0xFFFF), "claims a size"},
       {"JPEG with an oversized Huffman table", WithOversizedHuffmanTable(jpg), "Huffman"},
       {"PNG chunk longer than the format allows", WithChunkLength(png, 0xFFFFFFEFu), "chunk"},
+      {"PNG chunk claiming 2 GB in a short file", WithChunkLength(png, 0x7FFFFFF0u), "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
