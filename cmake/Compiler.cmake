@@ -51,9 +51,26 @@ function(bodyguard_layer target)
   target_compile_options(${target} PRIVATE ${BODYGUARD_WARNINGS})
 endfunction()
 
-# The heavy library headers are parsed once per target.
+set(_BODYGUARD_PCH_HEADERS
+  <vector> <string> <memory> <functional> <unordered_map> <algorithm>
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+
+# The heavy library headers are parsed once per target, except that the test
+# programs share one, built once by a target of its own: a clean build then
+# compiles it once instead of once per test folder. That target has the
+# tests' flags but none of their per-folder definitions (GCC refuses a
+# precompiled header made under a different value of any definition).
 function(bodyguard_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <vector> <string> <memory> <functional> <unordered_map> <algorithm>
-    <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+  if(target MATCHES "_tests$")
+    if(NOT TARGET bodyguard_test_pch)
+      add_library(bodyguard_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      target_compile_options(bodyguard_test_pch PRIVATE ${BODYGUARD_WARNINGS})
+      target_include_directories(bodyguard_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_link_libraries(bodyguard_test_pch PRIVATE engine GTest::gtest GTest::gmock)
+      target_precompile_headers(bodyguard_test_pch PRIVATE ${_BODYGUARD_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM bodyguard_test_pch)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_BODYGUARD_PCH_HEADERS})
 endfunction()
