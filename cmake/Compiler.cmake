@@ -8,6 +8,13 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# Every test program links all three layers whole; lld links them several
+# times faster than the default linker, which matters most on small CI machines.
+find_program(BODYGUARD_LLD ld.lld)
+if(BODYGUARD_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld)
+endif()
+
 set(BODYGUARD_WARNINGS -Wall -Wextra -Werror)
 # GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own
 # std::string code (false positives, GCC bugs 105329 and 105651); they would
