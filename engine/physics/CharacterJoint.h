@@ -26,6 +26,8 @@ class CharacterJoint : public Component {
   bool enableProjection = false;
   bool enableCollision = false;  // let the two linked bodies collide with each other
 
+  // Physics state lives in the physics world; none of the per-frame messages.
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

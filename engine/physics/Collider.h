@@ -38,6 +38,8 @@ class Collider : public Component {
   // Centre of the shape in world space and its rotation.
   Vec3 WorldCenter() const;
 
+  // Physics state lives in the physics world; none of the per-frame messages.
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

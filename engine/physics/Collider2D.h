@@ -25,6 +25,8 @@ class Collider2D : public Component {
 
   virtual ShapeDesc Describe() const = 0;
 
+  // Physics state lives in the physics world; none of the per-frame messages.
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -74,6 +74,8 @@ class Rigidbody : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
+  // Physics state lives in the physics world; none of the per-frame messages.
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 
