@@ -61,7 +61,7 @@ bool Physics::LoadSettings(const std::string& assetPath) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // out-of-range numbers too
     Debug::LogError("Physics settings " + assetPath + ": " + e.what());
     return false;
   }

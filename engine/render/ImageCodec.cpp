@@ -55,7 +55,9 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, DecodedImage
   int w = 0, h = 0, channels = 0;
   stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
   if (!decoded) {
-    error = std::string("not a PNG or JPEG image (") + stbi_failure_reason() + ")";
+    // The decoder leaves some failures without a reason.
+    const char* why = stbi_failure_reason();
+    error = std::string("not a PNG or JPEG image (") + (why ? why : "unknown reason") + ")";
     return false;
   }
   out.width = w;

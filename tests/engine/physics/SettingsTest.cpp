@@ -33,6 +33,9 @@ TEST(PhysicsSettings, BadEntriesAreReportedAndSkipped) {
   EXPECT_TRUE(cap.Contains(LogType::Error, "gravity expects three numbers"));
   EXPECT_EQ(Physics::gravity, Vec3(0, -9.81f, 0));
   EXPECT_FALSE(Physics::LoadSettings(kFixtures + "missing.json"));
+  // A number past double's range is an error of the file, not the end of the program.
+  EXPECT_FALSE(Physics::LoadSettings(kFixtures + "huge-number.json"));
+  EXPECT_TRUE(cap.Contains(LogType::Error, "huge-number.json"));
 }
 
 TEST(PhysicsSettings, ProjectFileIsReadWhenTheRuntimeStarts) {
