@@ -63,11 +63,11 @@ def face(fill, brows, mouth, sweat=False, tears=False):
     for y in range(SIZE):
         for x in range(SIZE):
             dx, dy = x - c, y - my
-            if kind == "smile" and abs(dx) <= 18 and abs(dy - (dx * dx) / 40 + 6) <= 2.2 and dy > -8:
+            if kind == "smile" and abs(dx) <= 18 and abs(dy + (dx * dx) / 40 - 6) <= 2.2:
                 put(x, y, dark)
             elif kind == "flat" and abs(dx) <= 14 and abs(dy) <= 2:
                 put(x, y, dark)
-            elif kind == "frown" and abs(dx) <= 16 and abs(dy + (dx * dx) / 40 - 3) <= 2.2:
+            elif kind == "frown" and abs(dx) <= 16 and abs(dy - (dx * dx) / 40 + 3) <= 2.2:
                 put(x, y, dark)
             elif kind == "open" and (dx / (10 + size)) ** 2 + (dy / (6 + size)) ** 2 <= 1:
                 put(x, y, dark if (dx / (10 + size)) ** 2 + (dy / (6 + size)) ** 2 > 0.55 else [150, 20, 30, 255])

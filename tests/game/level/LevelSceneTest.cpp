@@ -140,7 +140,9 @@ TEST_F(ShippedScenes, TheFirstLevelPlayedWithoutInputIsLostAndRestarts) {
   ASSERT_GE(GameTest::SecondsUntil(
                 rt, [&] { return star->introFinished; }, 6),
             0);
-  Engine::FindObjectOfType<DefaultStartMenuPanel>()->ForceClosePanel();
+  auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>();
+  ASSERT_NE(menu, nullptr);
+  menu->ForceClosePanel();
 
   const float lost = GameTest::SecondsUntil(
       rt,
