@@ -68,6 +68,7 @@ TEST_F(FaultKillTest, KilledWhileSavingKeepsTheLastLevelOrTheOneBefore) {
                  " ms");
     ChildProcess writer(BODYGUARD_FAULT_WRITER_PATH, {"write", dir_.string()});
     ASSERT_TRUE(writer.started());
+    ASSERT_FALSE(writer.ReadLines(1, 60).empty()) << "the writer never opened its store";
     writer.ReadLines(static_cast<std::size_t>(-1), delay / 1000.0);
     writer.Kill();
     const auto& said = writer.stdoutLines();

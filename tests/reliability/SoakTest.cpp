@@ -15,9 +15,9 @@ using Reliability::ChildProcess;
 
 namespace {
 
-// Disabled while the built-in player's second level of a session never
-// reaches an outcome ("level 2: no outcome after 300 s of play", whatever the
-// seed or the first level); enable it once a session plays on.
+// Disabled while a session's second level never starts ("level 2: its scene
+// loaded but nothing started it", whatever the seed or the first level);
+// enable it once a session plays on from level to level.
 TEST(SoakTest, DISABLED_LevelAfterLevelWithoutErrors) {
   std::string pattern = (fs::temp_directory_path() / "bodyguard-soak-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -2,8 +2,9 @@
 // saves the level number again and again through the preference store and the
 // save system, `check` tells what a following start finds.
 //
-//   fault_writer write DIR   prints "prefs N", "texture N", "settings N" after
-//                            each save of level N has returned
+//   fault_writer write DIR   prints "open N" once the store holding level N is
+//                            open, then "prefs N", "texture N", "settings N"
+//                            after each save of level N has returned
 //   fault_writer check DIR   prints "level P texture T settings S temporaries K"
 //                            and exits 1 (with the reason on stderr) when a
 //                            store or file cannot be read back whole
@@ -49,6 +50,9 @@ int Say(const char* what, int level) {
 
 int Write() {
   Engine::PlayerPrefs::OpenDefault();
+  // Kills are timed from here, so a slow start (a sanitizer build) does not
+  // leave every kill before the first save.
+  Say("open", Engine::PlayerPrefs::GetInt(kLevelKey));
   auto texture = Engine::Texture2D::Create(kSide, kSide);
   for (int level = Engine::PlayerPrefs::GetInt(kLevelKey) + 1;; ++level) {
     Engine::PlayerPrefs::SetInt(kLevelKey, level);
