@@ -14,7 +14,7 @@ std::unique_ptr<Engine::Window> OpenWindow(const Engine::CommandLine& cl, const 
   auto window =
       Engine::Window::Open(title, cl.width ? cl.width : 540, cl.height ? cl.height : 960, why);
   if (!window) {
-    std::printf("%s: %s; running headless instead\n", program.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s; running headless instead\n", program.c_str(), why.c_str());
     headless = true;
   }
   return window;

@@ -1,18 +1,18 @@
-// The game's executable: parses the options, starts the engine, loads the
-// main scene (or the one asked for) and runs frames in a window or headless.
+// The game's executable: parses the options, then plays in a window or
+// headless, with a person, the built-in player, a replay or no input at all;
+// or validates every level. Headless runs print one line per level outcome.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/AppStartup.h"
-#include "engine/core/Application.h"
+#include "app/bodyguard/GameSession.h"
+#include "app/bodyguard/LevelValidator.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Screen.h"
+#include "engine/input/InputRecording.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Window.h"
-#include "engine/scene/SceneManager.h"
 
 namespace {
 bool WriteScreenshot(const std::string& path) {
@@ -38,10 +38,26 @@ int main(int argc, char** argv) {
     std::fputs(Engine::CommandLine::Usage("bodyguard").c_str(), stdout);
     return 0;
   }
+  if (cl.validateLevels) return App::LevelValidator::Main(cl, argv[0]);
+
+  Engine::InputRecording replay;
+  if (!cl.replay.empty()) {
+    std::string why;
+    if (!replay.Load(cl.replay, why)) {
+      std::fprintf(stderr, "bodyguard: %s\n", why.c_str());
+      return 2;
+    }
+    // The recorded run's seed, screen and level; the store is a throwaway
+    // one, so a replay neither reads nor changes the player's progress.
+    cl.seed = replay.seed;
+    cl.width = replay.width;
+    cl.height = replay.height;
+    cl.dt = replay.frameTime;
+    if (replay.level > 0) cl.level = replay.level;
+  }
 
   bool headless = false;
   std::unique_ptr<Engine::Window> window = App::OpenWindow(cl, "Bodyguard", "bodyguard", headless);
-
   // Headless runs touch GL only to take a screenshot.
   const bool shoot = !cl.screenshot.empty();
   if (headless && shoot) {
@@ -52,35 +68,68 @@ int main(int argc, char** argv) {
     }
   }
 
-  Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless || shoot);
-  Engine::Runtime runtime(options);
+  // Headless, standard output carries the outcome lines and nothing else.
+  if (headless) Engine::Debug::SetQuiet(true);
 
-  const std::string scene =
-      cl.scene.empty() ? Engine::SceneManager::GetScenePathByBuildIndex(0) : cl.scene;
-  if (scene.empty()) {
-    std::fprintf(stderr, "bodyguard: the build list names no main scene\n");
-    return 1;
+  App::SessionSettings s;
+  s.runtime = App::RuntimeOptionsFor(cl, headless, !headless || shoot);
+  if (!cl.replay.empty()) {
+    // The window's own size would change where touches land on the stick.
+    s.runtime.width = replay.width;
+    s.runtime.height = replay.height;
+    s.runtime.openPreferences = false;
   }
-  if (!Engine::SceneManager::LoadScene(scene, Engine::LoadSceneMode::Single)) {
-    std::fprintf(stderr, "bodyguard: scene '%s' did not load\n", scene.c_str());
-    return 1;
-  }
+  s.scene = cl.scene;
+  s.level = cl.level.value_or(0);
+  // Headless, somebody has to press the menus: without --autoplay the
+  // built-in player only taps them and never touches the stick.
+  s.menus = cl.autoplay || headless;
+  s.steer = cl.autoplay;
+  s.levels = cl.levels.value_or(-1);
+  s.maxFrames = cl.frames.value_or(-1);
+  // Headless with neither limit: one level outcome.
+  if (headless && !cl.frames && !cl.levels && cl.replay.empty()) s.levels = 1;
+  s.print = headless;
+  s.overlay = window != nullptr;
+  Engine::InputRecording record;
+  if (!cl.record.empty()) s.record = &record;
+  if (!cl.replay.empty()) s.replay = &replay;
 
-  // Headless runs without a frame limit stop after ten simulated seconds.
-  const long frames = cl.frames ? *cl.frames : (headless ? 600 : -1);
-  long frame = 0;
-  while (!Engine::Application::quitRequested() && (frames < 0 || frame < frames)) {
-    if (window) {
-      if (!window->Pump()) break;
-      runtime.Frame(window->Pace());
-      if (shoot && frames >= 0 && frame + 1 == frames && !WriteScreenshot(cl.screenshot)) return 1;
-      window->Present();
-    } else {
-      runtime.Frame();
+  App::GameSession session(s);
+  App::SessionResult result = session.Run(window.get());
+  if (result.exitCode != 0 && !result.error.empty())
+    std::fprintf(stderr, "bodyguard: %s\n", result.error.c_str());
+  if (headless && shoot && result.error.empty() && !WriteScreenshot(cl.screenshot)) return 1;
+  if (window && shoot && !WriteScreenshot(cl.screenshot)) return 1;
+
+  if (!cl.record.empty()) {
+    std::string why;
+    if (!record.Save(cl.record, why)) {
+      std::fprintf(stderr, "bodyguard: %s\n", why.c_str());
+      return 1;
     }
-    ++frame;
   }
-  if (headless && shoot && !WriteScreenshot(cl.screenshot)) return 1;
-  if (headless) std::printf("bodyguard: ran %ld frames of '%s'\n", frame, scene.c_str());
-  return Engine::Application::exitCode();
+  if (!cl.replay.empty() && result.exitCode == 0) {
+    // Same outcomes at the same frames, or the replay went another way.
+    std::vector<std::pair<long, std::string>> got;
+    for (const App::LevelOutcome& o : result.outcomes) got.emplace_back(o.frame, o.Line());
+    if (got != replay.marks) {
+      std::size_t i = 0;
+      while (i < got.size() && i < replay.marks.size() && got[i] == replay.marks[i]) ++i;
+      const std::string want = i < replay.marks.size()
+                                   ? "frame " + std::to_string(replay.marks[i].first) + " '" +
+                                         replay.marks[i].second + "'"
+                                   : "no more outcomes";
+      const std::string saw =
+          i < got.size() ? "frame " + std::to_string(got[i].first) + " '" + got[i].second + "'"
+                         : "no more outcomes";
+      std::fprintf(stderr, "bodyguard: the replay of '%s' went another way: recorded %s, got %s\n",
+                   cl.replay.c_str(), want.c_str(), saw.c_str());
+      return 3;
+    }
+  }
+  if (headless && s.levels < 0 && cl.replay.empty())
+    std::printf("bodyguard: ran %ld frames of '%s'\n", result.frames,
+                cl.scene.empty() ? "Main" : cl.scene.c_str());
+  return result.exitCode;
 }

@@ -41,25 +41,7 @@ struct Outcomes {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  bool autoplay = false;
-  long levels = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--autoplay") {
-      autoplay = true;
-    } else if (a == "--levels") {
-      char* end = nullptr;
-      levels = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
-      if (i + 1 >= argc || *end != '\0' || levels < 1) {
-        std::fprintf(stderr, "korvane-sample: --levels needs a number of levels (1 or more)\n");
-        return 2;
-      }
-      ++i;
-    } else {
-      args.push_back(a);
-    }
-  }
+  std::vector<std::string> args(argv + 1, argv + argc);
   Engine::CommandLine cl;
   if (auto error = Engine::CommandLine::Parse(args, cl)) {
     std::fprintf(stderr, "korvane-sample: %s\n", error->c_str());
@@ -67,12 +49,10 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(Engine::CommandLine::Usage("korvane-sample").c_str(), stdout);
-    std::fputs(
-        "  --autoplay          a built-in player plays\n"
-        "  --levels N          stop after N level outcomes\n",
-        stdout);
     return 0;
   }
+  const bool autoplay = cl.autoplay;
+  long levels = cl.levels.value_or(-1);
   bool headless = false;
   std::unique_ptr<Engine::Window> window =
       App::OpenWindow(cl, "Korvane sample", "korvane-sample", headless);

@@ -1,4 +1,6 @@
-// Baseline for BM_CrowdStep: the same chase driven by Detour calls alone.
+// Baseline for BM_CrowdStep and BM_LevelFrame: the same chase driven by
+// Detour calls alone. BM_LevelFrame includes this file to run it in its own
+// program, and then brings its own main.
 #include <benchmark/benchmark.h>
 
 #include "engine/navigation/RawDetourCrowdHarness.h"
@@ -34,4 +36,6 @@ BENCHMARK(BM_RawDetourCrowd)
 
 }  // namespace
 
+#ifndef BODYGUARD_BENCH_SHARED_MAIN
 BENCHMARK_MAIN();
+#endif

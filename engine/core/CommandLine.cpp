@@ -72,10 +72,30 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return "--screenshot needs a file path for the PNG";
       o.screenshot = v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--levels") {
+      if (!value(v) || !ParseLong(v, 1, 1000000, n))
+        return "--levels needs a number of levels between 1 and 1000000, got '" + v + "'";
+      o.levels = n;
+    } else if (a == "--level") {
+      if (!value(v) || !ParseLong(v, 1, 1000000, n))
+        return "--level needs a level number between 1 and 1000000, got '" + v + "'";
+      o.level = static_cast<int>(n);
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return "--record needs a file path for the recording";
+      o.record = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return "--replay needs the path of a recording";
+      o.replay = v;
+    } else if (a == "--validate-levels") {
+      o.validateLevels = true;
     } else {
       return "unknown option '" + a + "' (see --help)";
     }
   }
+  if (!o.record.empty() && !o.replay.empty())
+    return "--record and --replay cannot be used together";
   return std::nullopt;
 }
 
@@ -94,7 +114,17 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --scene NAME        load this scene (name or asset path) instead of the main scene\n"
          "  --assets DIR        read assets from DIR\n"
          "  --screenshot PATH   render the last frame (offscreen when headless) and write it as "
-         "PNG\n";
+         "PNG\n"
+         "  --autoplay          the built-in player taps the menus and steers\n"
+         "  --levels K          stop after K level outcomes (one line each when headless;\n"
+         "                      without --autoplay nobody steers, the menus are still tapped)\n"
+         "  --level N           set the stored level number to N before the game starts\n"
+         "  --record FILE       write the seed and every frame's input to FILE\n"
+         "  --replay FILE       play a recording back (headless or in the window) and check\n"
+         "                      that it ends the same way\n"
+         "  --validate-levels   play every level with the built-in player and with no input\n"
+         "                      for three seeds (from --seed), print a table; exit 1 when a\n"
+         "                      level is lost by the player or won with no input\n";
 }
 
 }  // namespace Engine

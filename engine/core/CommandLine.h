@@ -21,7 +21,13 @@ struct CommandLine {
   std::string assetsDir;
   bool fresh = false;
   std::string scene;
-  std::string screenshot;  // write the last frame here as PNG
+  std::string screenshot;      // write the last frame here as PNG
+  bool autoplay = false;       // the built-in player plays
+  std::optional<long> levels;  // stop after this many level outcomes
+  std::optional<int> level;    // stored level number to start from
+  std::string record;          // write the run's seed and input here
+  std::string replay;          // play a recorded run back
+  bool validateLevels = false;
 
   // Fills `out`, or returns the message for the first bad argument.
   static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);

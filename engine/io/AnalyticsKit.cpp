@@ -37,9 +37,11 @@ void Append(const std::string& operation, const std::optional<std::string>& leve
   }
   if (!ok && !gFailureReported) {
     gFailureReported = true;
-    Debug::LogError("Analytics reports cannot be written to '" + path + "' (" +
-                    std::strerror(f ? errno : openErrno) +
-                    "); further reports are dropped silently");
+    // A data folder that cannot be written has been told about already by
+    // whoever tried first; the player needs one line, not one per writer.
+    DataFolder::ReportProblem("Analytics reports cannot be written to '" + path + "' (" +
+                              std::strerror(f ? errno : openErrno) +
+                              "); further reports are dropped silently. " + DataFolder::WhatToDo());
   }
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct FolderState {
   std::string cached;
   bool created = false;
   bool creationFailureLogged = false;
+  bool problemReported = false;
 };
 
 FolderState& State() {
@@ -62,7 +64,9 @@ bool IsInside(const fs::path& root, const fs::path& p) {
 }
 
 bool Refuse(const std::string& name, const std::string& why) {
-  Debug::LogError("DataFolder: refusing file name \"" + name + "\": " + why);
+  Debug::LogError("DataFolder: refusing file name \"" + name + "\": " + why +
+                  "; nothing was read or written. Name a file inside the data folder (" +
+                  DataFolder::Path() + ") by a relative path without \"..\".");
   return false;
 }
 
@@ -99,6 +103,31 @@ void FsyncDirectory(const fs::path& dir, std::string* error) {
   ::close(fd);
 }
 
+// A writer killed between creating its temporary and renaming it leaves the
+// temporary behind; without this, every crash during a save would add one
+// more file to the folder. Only temporaries of `target` whose writer process
+// is gone are removed: a live one may be in the middle of its own write.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        !std::all_of(rest.begin(), rest.begin() + static_cast<long>(dash),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
+  }
+}
+
 }  // namespace
 
 void DataFolder::SetOverride(const std::string& dir) {
@@ -107,6 +136,7 @@ void DataFolder::SetOverride(const std::string& dir) {
   s.cached.clear();
   s.created = false;
   s.creationFailureLogged = false;
+  s.problemReported = false;
 }
 
 void DataFolder::Reset() { State() = FolderState{}; }
@@ -130,7 +160,8 @@ std::string DataFolder::Path() {
       // Retried on later calls (the disk may come back), but said only once.
       s.creationFailureLogged = true;
       std::string reason = ec ? ec.message() : "exists and is not a directory";
-      Debug::LogError("DataFolder: cannot create data folder " + s.cached + ": " + reason);
+      ReportProblem("DataFolder: cannot create data folder " + s.cached + ": " + reason +
+                    "; the game runs with default preferences and saves nothing. " + WhatToDo());
     }
   }
   return s.cached;
@@ -182,6 +213,7 @@ bool DataFolder::WriteFileAtomic(const std::string& absolutePath, const std::str
     return false;
   };
 
+  RemoveStaleTemporaries(target);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create " + temp, errno);
 
@@ -249,6 +281,21 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& absolutePath,
   }
   ::close(fd);
   return out;
+}
+
+bool DataFolder::ReportProblem(const std::string& message) {
+  FolderState& s = State();
+  if (s.problemReported) return false;
+  s.problemReported = true;
+  Debug::LogError(message);
+  return true;
+}
+
+void DataFolder::ProblemCleared() { State().problemReported = false; }
+
+std::string DataFolder::WhatToDo() {
+  return "Make sure the folder exists, is writable and its disk has free space, or choose "
+         "another with --data-dir.";
 }
 
 }  // namespace Engine

@@ -28,6 +28,16 @@ class DataFolder {
   static bool WriteFileAtomic(const std::string& absolutePath, const std::string& bytes,
                               std::string* error);
   static std::optional<std::string> ReadFile(const std::string& absolutePath, std::string* error);
+
+  // A folder that cannot be written (missing, read-only, full) makes every
+  // writer fail, over and over; the player needs to hear it once. Logs
+  // `message` as an error unless a problem with the folder was already told
+  // since the last SetOverride/Reset/ProblemCleared, and returns whether it did.
+  static bool ReportProblem(const std::string& message);
+  // A write went through again, so a later failure is news worth telling.
+  static void ProblemCleared();
+  // What a person can do about a folder that cannot be written, for messages.
+  static std::string WhatToDo();
 };
 
 }  // namespace Engine

@@ -44,6 +44,7 @@ struct Store {
   sqlite3* db = nullptr;
   std::string path;
   Mode mode = Mode::MemoryOnly;
+  bool saveFailing = false;
 
   void Disconnect() {
     if (db) sqlite3_close_v2(db);
@@ -257,12 +258,22 @@ bool HasData(const std::string& path) {
 void WarnIfReadOnly(const std::string& path) {
   std::string dir = ParentDir(path);
   if (::access(dir.c_str(), W_OK) != 0) {
-    Debug::LogError("PlayerPrefs: folder " + dir + " is not writable (" + std::strerror(errno) +
-                    "); preferences were read from " + path + " but changes will not be saved");
+    DataFolder::ReportProblem("PlayerPrefs: folder " + dir + " is not writable (" +
+                              std::strerror(errno) + "); preferences were read from " + path +
+                              " but changes will not be saved. " + DataFolder::WhatToDo());
   } else if (::access(path.c_str(), W_OK) != 0) {
-    Debug::LogError("PlayerPrefs: " + path + " is not writable (" + std::strerror(errno) +
-                    "); changes to preferences will not be saved");
+    DataFolder::ReportProblem("PlayerPrefs: " + path + " is not writable (" + std::strerror(errno) +
+                              "); changes to preferences will not be saved. Make the file "
+                              "writable, or delete it to start with default preferences.");
   }
+}
+
+// A save that fails keeps failing the same way (a full disk, a read-only
+// folder) and the game saves after every level: the first failure is told,
+// the rest only once a save has gone through in between.
+void SaveFailed(const std::string& message) {
+  S().saveFailing = true;
+  DataFolder::ReportProblem(message);
 }
 
 const Slots* Find(const std::string& key) {
@@ -330,13 +341,14 @@ bool PlayerPrefs::Save() {
       Debug::LogError("PlayerPrefs.Save: no store is open (call Open or OpenDefault first)");
       return false;
     case Mode::Refused:
-      Debug::LogError("PlayerPrefs: not saving to " + s.path +
-                      ": the file there could not be read when it was opened and would be lost");
+      SaveFailed("PlayerPrefs: not saving to " + s.path +
+                 ": the file there could not be read when it was opened and would be lost. "
+                 "Check that the file is readable and restart the game.");
       return false;
     case Mode::RetryOpen:
       if (auto failure = Connect(s.path, &s.db)) {
-        Debug::LogError("PlayerPrefs: could not save preferences to " + s.path + ": " +
-                        failure->reason + "; values are kept in memory");
+        SaveFailed("PlayerPrefs: could not save preferences to " + s.path + ": " + failure->reason +
+                   "; values are kept in memory until a save succeeds. " + DataFolder::WhatToDo());
         return false;
       }
       s.mode = Mode::Connected;
@@ -378,9 +390,13 @@ bool PlayerPrefs::Save() {
   if (!failure) failure = Exec(s.db, "COMMIT");
   if (failure) {
     if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
-    Debug::LogError("PlayerPrefs: could not save preferences to " + s.path + ": " +
-                    failure->reason + "; values are kept in memory");
+    SaveFailed("PlayerPrefs: could not save preferences to " + s.path + ": " + failure->reason +
+               "; values are kept in memory until a save succeeds. " + DataFolder::WhatToDo());
     return false;
+  }
+  if (s.saveFailing) {
+    s.saveFailing = false;
+    DataFolder::ProblemCleared();
   }
   return true;
 }
@@ -402,18 +418,31 @@ void PlayerPrefs::Open(const std::string& filePath) {
   s.values.clear();
 
   if (!failure->corrupt) {
-    Debug::LogError("PlayerPrefs: cannot open preference store " + filePath + ": " +
-                    failure->reason + "; preferences are kept in memory only");
+    // SQLite falls back to opening a missing file read-only and reports
+    // that one's error; the folder refusing the new file is the news.
+    if (const std::string dir = ParentDir(filePath); !hadData && ::access(dir.c_str(), W_OK) != 0)
+      failure->reason = "the folder " + dir + " cannot be written (" + std::strerror(errno) + ")";
     s.mode = hadData ? Mode::Refused : Mode::RetryOpen;
+    s.saveFailing = true;
+    DataFolder::ReportProblem(
+        "PlayerPrefs: cannot open preference store " + filePath + ": " + failure->reason +
+        "; the game goes on with default preferences" +
+        (hadData ? " and leaves the file untouched. Check that it can be read and written, "
+                   "then restart the game."
+                 : " and saves none of them. " + DataFolder::WhatToDo()));
     return;
   }
 
   std::string aside, moveError;
   if (!MoveAside(filePath, &aside, &moveError)) {
-    Debug::LogError("PlayerPrefs: preference store " + filePath + " is unreadable (" +
-                    failure->reason + ") and could not be moved aside to " + aside + ": " +
-                    moveError + "; preferences are kept in memory only");
     s.mode = Mode::Refused;
+    s.saveFailing = true;
+    DataFolder::ReportProblem("PlayerPrefs: preference store " + filePath + " is unreadable (" +
+                              failure->reason + ") and could not be moved aside to " + aside +
+                              ": " + moveError +
+                              "; the game goes on with default preferences and saves none of "
+                              "them. " +
+                              DataFolder::WhatToDo());
     return;
   }
   Debug::LogError("PlayerPrefs: preference store " + filePath + " is unreadable (" +
@@ -424,9 +453,13 @@ void PlayerPrefs::Open(const std::string& filePath) {
   if (failure) {
     s.Disconnect();
     s.values.clear();
-    Debug::LogError("PlayerPrefs: cannot create a new preference store " + filePath + ": " +
-                    failure->reason + "; preferences are kept in memory only");
     s.mode = HasData(filePath) ? Mode::Refused : Mode::RetryOpen;
+    s.saveFailing = true;
+    DataFolder::ReportProblem("PlayerPrefs: cannot create a new preference store " + filePath +
+                              ": " + failure->reason +
+                              "; the game goes on with default preferences and saves none of "
+                              "them. " +
+                              DataFolder::WhatToDo());
     return;
   }
   s.mode = Mode::Connected;
@@ -444,6 +477,7 @@ void PlayerPrefs::Close() {
   s.values.clear();
   s.path.clear();
   s.mode = Mode::MemoryOnly;
+  s.saveFailing = false;
 }
 
 }  // namespace Engine

@@ -542,24 +542,16 @@ void NavMeshAgent::AfterCrowdStep(float dt) {
   }
 
   Transform* t = transform();
-  if (updatePosition || updateRotation) {
-    Vec3 position = t->position();
-    Quat rotation = t->rotation();
-    bool changed = false;
-    if (updatePosition && glm::dot(position - nextPosition_, position - nextPosition_) > 1e-12f) {
-      position = nextPosition_;
-      changed = true;
-    }
-    const Vec3 flat(velocity_.x, 0, velocity_.z);
-    if (updateRotation && glm::dot(flat, flat) > 0.01f) {
-      const Quat target = Mathf::LookRotation(flat);
-      const Quat turned = Mathf::RotateTowards(rotation, target, angularSpeed * dt);
-      if (turned != rotation) {
-        rotation = turned;
-        changed = true;
-      }
-    }
-    if (changed) t->SetPositionAndRotation(position, rotation);
+  // Each write re-marks the whole character below the agent: write only what moved.
+  if (updatePosition &&
+      glm::dot(t->position() - nextPosition_, t->position() - nextPosition_) > 1e-12f)
+    t->SetPosition(nextPosition_);
+  const Vec3 flat(velocity_.x, 0, velocity_.z);
+  if (updateRotation && glm::dot(flat, flat) > 0.01f) {
+    const Quat rotation = t->rotation();
+    const Quat turned =
+        Mathf::RotateTowards(rotation, Mathf::LookRotation(flat), angularSpeed * dt);
+    if (turned != rotation) t->SetRotation(turned);
   }
   writtenVersion_ = t->version();
 }

@@ -63,6 +63,8 @@ class NavMeshAgent : public Component {
   bool pathPending() const;
   bool isOnNavMesh() const;
 
+  // The navigation system moves it; no per-frame messages.
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -31,6 +31,7 @@ class NavMeshObstacle : public Component {
   Footprint WorldFootprint() const;
   bool IsCarved() const { return ref_ != 0; }
 
+  bool ReceivesMessages() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/TextureImageCheck.h"
 #include "engine/scene/Assets.h"
 
 namespace Engine {
@@ -45,7 +46,9 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
 std::shared_ptr<Texture2D> Texture2D::LoadAsset(const std::string& assetPath) {
   std::ifstream f(Assets::Resolve(assetPath), std::ios::binary);
   if (!f) {
-    Debug::LogError("Texture2D: cannot read '" + assetPath + "'");
+    Debug::LogError("Texture2D: cannot read the picture '" + assetPath + "' (looked for " +
+                    Assets::Resolve(assetPath) +
+                    "); check that the file exists in the assets folder or pass --assets");
     return nullptr;
   }
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -161,10 +164,21 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool /*makeNoLongerReadable*/) {
 }
 
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) {
-  DecodedImage img;
+  const std::string what = name.empty() ? std::string("the image") : "'" + name + "'";
+  const std::string advice =
+      "; the texture keeps its previous pixels. Save the picture again as "
+      "a PNG or JPEG of at most " +
+      std::to_string(TextureImageCheck::kMaxSide) + " pixels a side.";
+  std::vector<std::uint8_t> repaired;
   std::string error;
-  if (!ImageCodec::Decode(bytes.data(), bytes.size(), img, error)) {
-    Debug::LogError("Texture2D.LoadImage: " + error);
+  if (!TextureImageCheck::Inspect(bytes.data(), bytes.size(), &repaired, &error)) {
+    Debug::LogError("Texture2D.LoadImage: cannot decode " + what + ": " + error + advice);
+    return false;
+  }
+  const std::vector<std::uint8_t>& input = repaired.empty() ? bytes : repaired;
+  DecodedImage img;
+  if (!ImageCodec::Decode(input.data(), input.size(), img, error)) {
+    Debug::LogError("Texture2D.LoadImage: cannot decode " + what + ": " + error + advice);
     return false;
   }
   width_ = img.width;

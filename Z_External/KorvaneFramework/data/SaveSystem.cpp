@@ -10,6 +10,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureImageCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -17,11 +18,6 @@ namespace Korvane::Data {
 namespace {
 
 const char* const kTag = "SaveSystem";
-
-// A decoder sizes its buffers from the header before it reads any pixel, so a
-// few bytes could claim gigabytes; pictures beyond this are refused unread.
-constexpr std::uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
-constexpr std::uint32_t kMaxDecodedSide = 16384;
 
 void Error(const std::string& msg) { Log::LogMsg(Log::eError, kTag, msg); }
 
@@ -45,7 +41,8 @@ bool WriteWhole(const std::string& filename, const std::string& bytes,
   if (write == SaveSystem::eNormal && Exists(*path)) return false;
   std::string error;
   if (!Engine::DataFolder::WriteFileAtomic(*path, bytes, &error)) {
-    Error("Unable to write " + filename + ": " + error);
+    Error("Unable to write " + filename + ": " + error + "; the file keeps what it held before. " +
+          Engine::DataFolder::WhatToDo());
     return false;
   }
   return true;
@@ -80,87 +77,6 @@ float GetFloat(const std::string& in, std::size_t offset) {
   // A colour channel is a number from 0 to 1; anything else in the file is
   // noise that must not reach the byte conversion.
   return std::isfinite(f) ? f : 0.0f;
-}
-
-std::uint32_t BigEndian16(const unsigned char* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 8) | p[1];
-}
-std::uint32_t BigEndian32(const unsigned char* p) {
-  return (BigEndian16(p) << 16) | BigEndian16(p + 2);
-}
-
-// Where a JPEG's segments start (just after its start-of-image marker) as the
-// decoder finds it: it lets any number of 0xFF fill bytes come first. Zero
-// when the data is not a JPEG to the decoder.
-std::size_t JpegBody(const unsigned char* p, std::size_t n) {
-  if (n < 2 || p[0] != 0xFF) return 0;
-  std::size_t i = 1;
-  while (i < n && p[i] == 0xFF) ++i;
-  return i < n && p[i] == 0xD8 ? i + 1 : 0;
-}
-
-// The size a PNG or JPEG header claims, when it can be found; otherwise the
-// decoder is left to judge the data.
-bool ClaimedImageSize(const unsigned char* p, std::size_t n, std::uint32_t& w, std::uint32_t& h) {
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n >= 24 && std::memcmp(p, kPng, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
-    w = BigEndian32(p + 16);
-    h = BigEndian32(p + 20);
-    return true;
-  }
-  const std::size_t body = JpegBody(p, n);
-  if (body == 0) return false;
-  // Segments are walked by their lengths, as the decoder does, so a picture
-  // inside a segment (a thumbnail) is not taken for the main one; like the
-  // decoder, stray bytes between segments are stepped over.
-  std::size_t i = body;
-  while (i + 1 < n) {
-    const unsigned char marker = p[i + 1];
-    if (p[i] != 0xFF || marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA) return false;  // end of image, start of scan
-    const bool frame =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (i + 9 > n) return false;
-      h = BigEndian16(p + i + 5);
-      w = BigEndian16(p + i + 7);
-      return true;
-    }
-    if (i + 4 > n) return false;
-    const std::uint32_t length = BigEndian16(p + i + 2);
-    if (length < 2) return false;
-    i += 2 + length;
-  }
-  return false;
-}
-
-// The stb JPEG decoder the engine uses (2.27) writes past its Huffman tables
-// when a table claims more than 256 codes. Every byte pair that the decoder
-// could take for a table definition is read the way it would read it (bytes
-// past the end read as 0) and such a table is refused before decoding.
-bool HasOversizedHuffmanTable(const unsigned char* p, std::size_t n) {
-  const std::size_t body = JpegBody(p, n);
-  if (body == 0) return false;
-  auto at = [&](std::size_t i) -> unsigned { return i < n ? p[i] : 0u; };
-  for (std::size_t i = body; i + 1 < n; ++i) {
-    if (p[i] != 0xFF || p[i + 1] != 0xC4) continue;
-    std::size_t pos = i + 2;
-    long remaining = static_cast<long>((at(pos) << 8) | at(pos + 1)) - 2;
-    pos += 2;
-    while (remaining > 0) {
-      const unsigned q = at(pos++);
-      if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder stops here too
-      unsigned codes = 0;
-      for (int k = 0; k < 16; ++k) codes += at(pos++);
-      if (codes > 256) return true;
-      pos += codes;
-      remaining -= 17 + static_cast<long>(codes);
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -243,22 +159,9 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::LoadTexture(const std::string& fi
 }
 
 bool SaveSystem::IsDecodablePicture(std::string_view body, std::string* why) {
-  const auto* data = reinterpret_cast<const unsigned char*>(body.data());
-  const std::size_t size = body.size();
-  std::uint32_t w = 0, h = 0;
-  if (ClaimedImageSize(data, size, w, h) &&
-      (w > kMaxDecodedSide || h > kMaxDecodedSide ||
-       static_cast<std::uint64_t>(w) * h > kMaxDecodedPixels)) {
-    if (why)
-      *why = "the picture claims a size of " + std::to_string(w) + "x" + std::to_string(h) +
-             ", more than a texture may hold";
-    return false;
-  }
-  if (HasOversizedHuffmanTable(data, size)) {
-    if (why) *why = "the picture holds a malformed Huffman table";
-    return false;
-  }
-  return true;
+  std::vector<std::uint8_t> repaired;
+  return Engine::TextureImageCheck::Inspect(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                            body.size(), &repaired, why);
 }
 
 std::shared_ptr<Engine::Texture2D> SaveSystem::TextureFromBytes(const std::string& bytes,
@@ -302,12 +205,17 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::TextureFromBytes(const std::strin
     return texture;
   }
   if (tag == textureCompressedId) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + 4;
-    const std::size_t size = bytes.size() - 4;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4;
+    std::size_t size = bytes.size() - 4;
+    std::vector<std::uint8_t> repaired;
     std::string why;
-    if (!IsDecodablePicture(std::string_view(bytes).substr(4), &why)) {
+    if (!Engine::TextureImageCheck::Inspect(data, size, &repaired, &why)) {
       Error(prefix + why);
       return nullptr;
+    }
+    if (!repaired.empty()) {
+      data = repaired.data();
+      size = repaired.size();
     }
     Engine::DecodedImage image;
     std::string error;

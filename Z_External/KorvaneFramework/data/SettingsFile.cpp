@@ -173,7 +173,9 @@ bool SettingsFile::SaveToFile(const std::string& pathFile) const {
   const std::string text = SaveToText(&complete);
   std::string error;
   if (!Engine::DataFolder::WriteFileAtomic(*path, text, &error)) {
-    Log::LogMsg(Log::eError, kTag, "Unable to save settings to " + pathFile + ": " + error);
+    Log::LogMsg(Log::eError, kTag,
+                "Unable to save settings to " + pathFile + ": " + error +
+                    "; the file keeps what it held before. " + Engine::DataFolder::WhatToDo());
     return false;
   }
   return complete;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -188,6 +190,25 @@ TEST_F(DataFolderTest, WriteFileAtomicFailureKeepsTargetAndCleansUp) {
   const fs::path noDir = root_ / "missing" / "file";
   EXPECT_FALSE(DataFolder::WriteFileAtomic(noDir.string(), "bytes", &error));
   EXPECT_NE(error.find((root_ / "missing").string()), std::string::npos) << error;
+}
+
+// A writer killed before its rename leaves its temporary; the next write of
+// that file clears what dead writers left and nothing a live one may need.
+TEST_F(DataFolderTest, WriteFileAtomicSweepsTemporariesOfDeadWriters) {
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const fs::path target = root_ / "save.json";
+  const std::string deadTemp = "save.json.tmp-" + std::to_string(dead) + "-0";
+  const std::string liveTemp = "save.json.tmp-" + std::to_string(getppid()) + "-3";
+  const std::string otherFile = "other.json.tmp-" + std::to_string(dead) + "-0";
+  for (const std::string& name : {deadTemp, liveTemp, otherFile, std::string("save.json.tmp-x-1")})
+    std::ofstream(root_ / name) << "half";
+  std::string error;
+  ASSERT_TRUE(DataFolder::WriteFileAtomic(target.string(), "whole", &error)) << error;
+  EXPECT_EQ(Listing(root_),
+            (std::set<std::string>{"save.json", liveTemp, otherFile, "save.json.tmp-x-1"}));
 }
 
 TEST_F(DataFolderTest, ReadFileReportsMissingFile) {

@@ -336,11 +336,12 @@ TEST_F(PlayerPrefsTest, UncreatableStoreRunsInMemoryUntilTheFolderAppears) {
 
   PlayerPrefs::SetInt("level", 4);
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+  EXPECT_TRUE(cap.Contains(LogType::Error, "--data-dir")) << cap.Dump();
+  // The game saves after every level; the player has heard about the folder.
   cap.Clear();
   EXPECT_FALSE(PlayerPrefs::Save());
-  ASSERT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
-  EXPECT_TRUE(cap.Contains(LogType::Error, path_));
-  EXPECT_TRUE(cap.Contains(LogType::Error, "unable to open")) << cap.Dump();
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(cap.Count(LogType::Error), 0u) << cap.Dump();
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
 
   fs::create_directory(folder);
@@ -370,6 +371,27 @@ TEST_F(PlayerPrefsTest, FailedSaveKeepsMemoryAndTheLastGoodFile) {
   EXPECT_EQ(PlayerPrefs::GetInt("coins"), 1);
   PlayerPrefs::SetInt("coins", 3);
   EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+TEST_F(PlayerPrefsTest, RepeatedSaveFailureIsToldOnceUntilASaveSucceeds) {
+  PlayerPrefs::Open(path_);
+  const fs::path journal = path_ + "-journal";
+  LogCapture cap;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE("failing spell " + std::to_string(attempt));
+    fs::create_directory(journal);
+    cap.Clear();
+    for (int level = 1; level <= 5; ++level) {
+      PlayerPrefs::SetInt("level", level);
+      EXPECT_FALSE(PlayerPrefs::Save());
+    }
+    ASSERT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
+    EXPECT_TRUE(cap.Contains(LogType::Error, path_)) << cap.Dump();
+    fs::remove(journal);
+    EXPECT_TRUE(PlayerPrefs::Save()) << cap.Dump();
+  }
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 5);
 }
 
 // The file-size limit stands in for a full disk: writes fail part way through

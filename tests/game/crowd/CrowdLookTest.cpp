@@ -1,8 +1,11 @@
-// The fan templates seen by a camera in front of them: each variant's shirt
-// colour shows on screen, so the kinds of fans read apart on a phone.
+// The fan templates seen by a camera in front of them: shirts in the level's
+// fan colour, each variant's sleeves in its own colour, spectators in cream,
+// so fans, their kinds and the stands read apart on a phone.
 #include <cstdlib>
 #include <memory>
 
+#include "Z_External/KorvaneFramework/utils/Environment/ColorSettingsComponent.h"
+#include "Z_External/KorvaneFramework/utils/Environment/ColorSetupManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
@@ -34,6 +37,13 @@ TEST(CrowdLook, ShirtColoursOnScreen) {
   auto* sun = SceneObject::Create("Sun");
   sun->transform()->SetEulerAngles({40, 160, 0});
   sun->AddComponent<Engine::Light>()->type = Engine::LightType::Directional;
+  Korvane::Environment::ColorSetupManager::Clear();
+  auto* level = SceneObject::Create("Level");
+  level->SetActive(false);
+  level->AddComponent<Korvane::Environment::ColorSettingsComponent>()->colors = {
+      Korvane::Environment::ColorSetup("FanShirts", {Engine::Color(0.95f, 0.45f, 0.05f, 1)},
+                                       false)};
+  level->SetActive(true);
 
   const char* paths[] = {"templates/Fan.json", "templates/FanWaiter.json",
                          "templates/FanZigZag.json", "templates/FanClimber.json",
@@ -51,23 +61,25 @@ TEST(CrowdLook, ShirtColoursOnScreen) {
   int w = 0, h = 0;
   const std::vector<Color32>& px = Engine::GraphicsDevice::LastFrame(w, h);
   ASSERT_EQ(w, 540);
-  int red = 0, green = 0, yellow = 0, purple = 0, teal = 0;
+  int orange = 0, green = 0, yellow = 0, purple = 0, cream = 0;
   for (const Color32& c : px) {
-    if (c.r > 150 && c.g < 70 && c.b < 70) ++red;
+    if (c.r > 170 && c.g > 60 && c.g < 130 && c.b < 50) ++orange;
     if (c.g > 120 && c.r < 90 && c.b < 110 && c.g > c.b + 40) ++green;
     if (c.r > 170 && c.g > 140 && c.b < 60) ++yellow;
     if (c.b > 130 && c.r > 90 && c.g < 90) ++purple;
-    if (c.g > 110 && c.b > 110 && c.r < 60) ++teal;
+    if (c.r > 170 && c.g > 160 && c.b > 130 && c.r > c.b + 10) ++cream;
   }
-  EXPECT_GT(red, 300);
-  EXPECT_GT(green, 300);
-  EXPECT_GT(yellow, 300);
-  EXPECT_GT(purple, 300);
-  EXPECT_GT(teal, 300);
+  EXPECT_GT(orange, 4 * 300) << "fan shirts";
+  EXPECT_GT(green, 60) << "waiter sleeves";
+  EXPECT_GT(yellow, 60) << "zigzag sleeves";
+  EXPECT_GT(purple, 60) << "climber sleeves";
+  EXPECT_GT(cream, 300) << "spectator";
   if (const char* out = std::getenv("BODYGUARD_CROWD_LOOK_PNG")) {
     std::string error;
     Engine::GraphicsDevice::WriteScreenshot(out, error);
   }
+  rt.reset();
+  Korvane::Environment::ColorSetupManager::Clear();
 }
 
 }  // namespace

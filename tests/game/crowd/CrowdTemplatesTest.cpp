@@ -1,11 +1,18 @@
 // The shipped fan, spectator and formation templates load, carry what the
 // crowd needs, and behave: each variant runs its behaviour, a fan from the
-// template goes limp, formations fill from their templates.
+// template goes limp (and only then gives the physics its limbs), shirts take
+// the level's fan colours, formations fill from their templates.
+#include <set>
+
 #include "Z_External/KorvaneFramework/character/RiggedCharacter.h"
+#include "Z_External/KorvaneFramework/utils/Environment/ColorSettingsComponent.h"
+#include "Z_External/KorvaneFramework/utils/Environment/ColorSetupManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
@@ -16,8 +23,36 @@
 namespace crowd_test {
 namespace {
 
+using Korvane::Environment::ColorSettingsComponent;
+using Korvane::Environment::ColorSetup;
+using Korvane::Environment::ColorSetupManager;
+
+const Engine::Color kShirtA(0.9f, 0.2f, 0.3f, 1), kShirtB(0.2f, 0.3f, 0.9f, 1);
+
 class Templates : public CrowdRig {
  protected:
+  // The level's colour setup that fan shirts are painted from.
+  void SetUp() override {
+    CrowdRig::SetUp();
+    ColorSetupManager::Clear();
+    SceneObject* o = SceneObject::Create("Level");
+    o->SetActive(false);
+    o->AddComponent<ColorSettingsComponent>()->colors = {
+        ColorSetup("FanShirts", {kShirtA, kShirtB}, false)};
+    o->SetActive(true);
+  }
+  void TearDown() override {
+    CrowdRig::TearDown();
+    ColorSetupManager::Clear();
+  }
+
+  static Engine::Color Paint(SceneObject* fan, const char* path) {
+    Engine::Transform* t = fan->transform()->Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    auto* r = t ? t->GetComponent<Engine::MeshRenderer>() : nullptr;
+    return r ? r->material()->GetColor("_Color") : Engine::Color(0, 0, 0, 0);
+  }
+
   SceneObject* Load(const std::string& path, Vec3 at) {
     std::vector<std::string> errors;
     SceneObject* source = Engine::SceneFile::LoadTemplate(path, errors);
@@ -61,7 +96,7 @@ TEST_F(Templates, FanVariantsRunTheirBehaviour) {
   }
 }
 
-TEST_F(Templates, TemplateFanChasesAndGoesLimp) {
+TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
   BuildMesh();
   PutStar({0, 0, 5});
   SceneObject* fan = Load("templates/Fan.json", {1, 0, 15});
@@ -71,13 +106,101 @@ TEST_F(Templates, TemplateFanChasesAndGoesLimp) {
   rt->Frames(60);
   EXPECT_LT(fan->transform()->position().z, 13) << "the fan did not run at the star";
   EXPECT_GT(controller->animator->GetFloat("Speed"), 0.5f);
+
+  const auto& parts = controller->riggedCharacter->BodyParts();
+  ASSERT_GT(parts.size(), 8u);
+  const int objects = Engine::PhysicsWorld::Current()->ObjectCount();
+  for (const auto& part : parts) {
+    EXPECT_TRUE(part->IsDormant()) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
+  }
+  const Vec3 head = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head")->position();
+
   controller->ActivateRagdoll(true);
   EXPECT_TRUE(controller->IsRagdoll());
   EXPECT_FALSE(fan->GetComponent<Engine::Collider>()->IsEnabled());
-  rt->Frame();
+  rt->Frames(2);  // at least one physics step
   EXPECT_EQ(fan->GetComponent<Engine::NavMeshAgent>(), nullptr);
-  for (const auto& part : controller->riggedCharacter->BodyParts())
-    EXPECT_FALSE(part->rigidbody()->isKinematic);
+  EXPECT_EQ(Engine::PhysicsWorld::Current()->ObjectCount(),
+            objects + static_cast<int>(parts.size()));
+  for (const auto& part : parts) {
+    EXPECT_FALSE(part->IsDormant()) << part->objectName();
+    ASSERT_NE(part->rigidbody(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), part->rigidbody()) << part->objectName();
+    EXPECT_TRUE(part->rigidbody()->IsEnabled()) << part->objectName();
+    EXPECT_FALSE(part->rigidbody()->isKinematic) << part->objectName();
+    EXPECT_NE(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
+  }
+  // The limbs start from the pose the fan had and stay jointed as it falls.
+  Engine::Transform* hips = fan->transform()->Find("Hips");
+  Engine::Transform* headBone = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
+  EXPECT_LT(glm::distance(headBone->position(), head), 0.2f);
+  rt->Frames(60);
+  EXPECT_LT(headBone->position().y, head.y - 0.3f) << "the limp fan did not fall";
+  EXPECT_LT(glm::distance(headBone->position(), hips->position()), 1.0f) << "the head came off";
+}
+
+// Pushes its fan over in its first physics step, in the frame its limbs were
+// packed away, as a fall zone that it spawned in would.
+class FallAtOnce : public Engine::Component {
+ public:
+  void FixedUpdate() override {
+    if (done) return;
+    done = true;
+    GetComponent<CrowdCharacterController>()->ActivateRagdoll(true);
+  }
+  bool done = false;
+};
+
+TEST_F(Templates, AFanFallingInItsFirstFrameStillGetsJointedLimbs) {
+  Engine::LogCapture cap;
+  SceneObject* fan = Load("templates/Fan.json", {1, 0, 15});
+  fan->AddComponent<FallAtOnce>();
+  rt->Frame(0.05f);  // long enough for physics steps
+  rt->Frames(3);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+  auto* controller = fan->GetComponent<CrowdCharacterController>();
+  for (const auto& part : controller->riggedCharacter->BodyParts()) {
+    EXPECT_EQ(part->GetComponents<Engine::Rigidbody>().size(), 1u) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), part->rigidbody()) << part->objectName();
+  }
+  Engine::Transform* hips = fan->transform()->Find("Hips");
+  Engine::Transform* head = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
+  rt->Frames(60);
+  EXPECT_LT(glm::distance(head->position(), hips->position()), 1.0f) << "the head came off";
+}
+
+TEST_F(Templates, ShirtsComeFromTheLevelsFanColoursAndSleevesShowTheKind) {
+  Engine::Random::InitState(5);
+  const struct {
+    const char* path;
+    Engine::Color sleeve;
+  } cases[] = {{"templates/Fan.json", Engine::Color(0.16f, 0.16f, 0.2f, 1)},
+               {"templates/FanWaiter.json", Engine::Color(0.2f, 0.75f, 0.3f, 1)},
+               {"templates/FanZigZag.json", Engine::Color(0.98f, 0.82f, 0.1f, 1)},
+               {"templates/FanClimber.json", Engine::Color(0.6f, 0.25f, 0.85f, 1)}};
+  const char* shirt = "Hips/Spine/Chest/Shirt";
+  const char* sleeves[] = {"Hips/Spine/Chest/UpperChest/LeftShoulder/LeftUpperArm/Sleeve",
+                           "Hips/Spine/Chest/UpperChest/RightShoulder/RightUpperArm/Sleeve"};
+  std::set<std::pair<float, float>> seen;
+  float x = -10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (int i = 0; i < 8; ++i) {
+      SceneObject* fan = Load(c.path, {x += 1, 0, 30});
+      rt->Frame();
+      const Engine::Color s = Paint(fan, shirt);
+      EXPECT_TRUE(s == kShirtA || s == kShirtB) << s.r << " " << s.g << " " << s.b;
+      seen.insert({s.r, s.b});
+      for (const char* sleeve : sleeves) EXPECT_EQ(Paint(fan, sleeve), c.sleeve);
+    }
+  }
+  EXPECT_EQ(seen.size(), 2u) << "every fan got the same shirt";
+  SceneObject* spectator = Load("templates/Spectator.json", {0, 0, 40});
+  rt->Frame();
+  const Engine::Color s = Paint(spectator, shirt);
+  EXPECT_FALSE(s == kShirtA || s == kShirtB) << "spectators dress like fans";
 }
 
 TEST_F(Templates, FormationsFillFromTheirTemplates) {

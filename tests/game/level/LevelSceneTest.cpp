@@ -1,6 +1,7 @@
-// The shipped main and level scenes played headless with no input: the star
-// rides in, waits, walks the carpet alone and wins; the end-level panel's
-// continue moves on to level 2, saved.
+// The shipped main scene with its level list, played headless: a level
+// without fans (a fixture made of the shipped level pieces) is won and its
+// continue moves on to level 2, saved; the shipped first level played with
+// no input at all is lost and its restart reloads it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "game/BodyguardGameManager.h"
 #include "game/BodyguardLevelPanel.h"
 #include "game/CameraController.h"
@@ -26,78 +29,150 @@
 namespace fs = std::filesystem;
 using Korvane::UI::Panel;
 using Korvane::UI::DefaultLevelMenu::DefaultEndLevelPanel;
+using Korvane::UI::DefaultLevelMenu::DefaultLoseLevelPanel;
 using Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel;
 
 namespace {
 
-TEST(ShippedScenes, ALevelWithoutFansIsWonAndContinuesToTheNext) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("bodyguard-scenes-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  {
+std::string Fixture(const char* file) {
+  return std::string(BODYGUARD_TEST_FIXTURES) + "/scenes/" + file;
+}
+
+// A fresh data folder per test, so the level number starts at 1.
+class ShippedScenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("bodyguard-scenes-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Engine::RuntimeOptions Options() const {
     Engine::RuntimeOptions o;
-    o.loadBuildList = false;
     o.dataDir = dir.string();
     o.openPreferences = true;
-    Engine::Runtime rt(o);
-    Engine::SceneManager::SetBuildList(
-        {{"Main", "scenes/Main.json"}, {"LevelScene", "scenes/LevelScene.json"}});
-    Engine::LogCapture cap;
-    ASSERT_TRUE(Engine::SceneManager::LoadScene("Main"));
-    ASSERT_TRUE(GameTest::SecondsUntil(
-                    rt, [] { return Engine::FindObjectOfType<Level>() != nullptr; }, 2) >= 0);
-    rt.Frames(2);
-    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "LevelScene");
-    auto* level = Engine::FindObjectOfType<Level>();
-    auto* star = Engine::FindObjectOfType<StarController>();
-    auto* spot = Engine::FindObjectOfType<StarSpotlight>();
-    ASSERT_NE(star, nullptr);
-    ASSERT_NE(spot, nullptr);
-    EXPECT_EQ(level->currentState, Level::eWaiting);
-    EXPECT_EQ(spot->spotlight->intensity, 0);
-
-    // Riding in, then waiting on the starting point while the start menu shows.
-    ASSERT_GE(GameTest::SecondsUntil(
-                  rt, [&] { return star->introFinished; }, 6),
-              0);
-    EXPECT_EQ(spot->spotlight->intensity, 4);
-    auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>();
-    ASSERT_NE(menu, nullptr);
-    menu->ForceClosePanel();  // as the start button does
-    ASSERT_GE(GameTest::SecondsUntil(
-                  rt, [&] { return level->currentState == Level::ePlaying; }, 2),
-              0);
-    auto* lifePanel = Engine::FindObjectOfType<BodyguardLevelPanel>(true);
-    ASSERT_NE(lifePanel, nullptr);
-    EXPECT_EQ(lifePanel->LifePoint(), "3");
-
-    const float walk = GameTest::SecondsUntil(
-        rt, [&] { return star->reachedPoint; }, 30);
-    EXPECT_NEAR(walk, 40 / star->speed, 1.0f);
-    rt.Frame();
-    EXPECT_EQ(level->currentState, Level::eWon);
-    EXPECT_TRUE(cap.Contains(Engine::LogType::Info, "Level Finished"));
-    auto* endPanel = Engine::FindObjectOfType<DefaultEndLevelPanel>(true);
-    ASSERT_NE(endPanel, nullptr);
-    ASSERT_GE(GameTest::SecondsUntil(
-                  rt, [&] { return endPanel->CurrentState() == Panel::eOpenned; }, 3),
-              0);
-    EXPECT_TRUE(star->endAnimPlaying);
-
-    endPanel->ForceClosePanel();  // continue
-    ASSERT_GE(GameTest::SecondsUntil(
-                  rt,
-                  [&] {
-                    auto* next = Engine::FindObjectOfType<Level>();
-                    return next && next != level;
-                  },
-                  3),
-              0);
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), 2);
-    EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 2);
-    EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+    return o;
   }
-  fs::remove_all(dir);
+
+  // Loads the main scene and waits for the level scene next to it.
+  Level* StartGame(Engine::Runtime& rt) {
+    EXPECT_TRUE(Engine::SceneManager::LoadScene("Main"));
+    EXPECT_GE(GameTest::SecondsUntil(
+                  rt, [] { return Engine::FindObjectOfType<Level>() != nullptr; }, 2),
+              0);
+    rt.Frames(2);
+    return Engine::FindObjectOfType<Level>();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ShippedScenes, ALevelWithoutFansIsWonAndContinuesToTheNext) {
+  Engine::RuntimeOptions o = Options();
+  o.loadBuildList = false;
+  Engine::Runtime rt(o);
+  // The main scene's list names its levels; both play the fan-free fixture.
+  Engine::SceneManager::SetBuildList({{"Main", "scenes/Main.json"},
+                                      {"Level01", Fixture("QuietLevel.json")},
+                                      {"Level02", Fixture("QuietLevel.json")}});
+  Engine::LogCapture cap;
+  Level* level = StartGame(rt);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Level01");
+  auto* star = Engine::FindObjectOfType<StarController>();
+  auto* spot = Engine::FindObjectOfType<StarSpotlight>();
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(level->currentState, Level::eWaiting);
+  EXPECT_EQ(spot->spotlight->intensity, 0);
+
+  // Riding in, then waiting on the starting point while the start menu shows.
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt, [&] { return star->introFinished; }, 6),
+            0);
+  EXPECT_EQ(spot->spotlight->intensity, 4);
+  auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>();
+  ASSERT_NE(menu, nullptr);
+  menu->ForceClosePanel();  // as the start button does
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt, [&] { return level->currentState == Level::ePlaying; }, 2),
+            0);
+  auto* lifePanel = Engine::FindObjectOfType<BodyguardLevelPanel>(true);
+  ASSERT_NE(lifePanel, nullptr);
+  EXPECT_EQ(lifePanel->LifePoint(), "3");
+
+  const float walk = GameTest::SecondsUntil(
+      rt, [&] { return star->reachedPoint; }, 30);
+  EXPECT_NEAR(walk, 40 / star->speed, 1.0f);
+  rt.Frame();
+  EXPECT_EQ(level->currentState, Level::eWon);
+  EXPECT_TRUE(cap.Contains(Engine::LogType::Info, "Level Finished"));
+  auto* endPanel = Engine::FindObjectOfType<DefaultEndLevelPanel>(true);
+  ASSERT_NE(endPanel, nullptr);
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt, [&] { return endPanel->CurrentState() == Panel::eOpenned; }, 3),
+            0);
+  EXPECT_TRUE(star->endAnimPlaying);
+
+  endPanel->ForceClosePanel();  // continue
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt,
+                [&] {
+                  auto* next = Engine::FindObjectOfType<Level>();
+                  return next && next != level;
+                },
+                3),
+            0);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Level02");
+  EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), 2);
+  EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 2);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+}
+
+TEST_F(ShippedScenes, TheFirstLevelPlayedWithoutInputIsLostAndRestarts) {
+  Engine::Runtime rt(Options());
+  Engine::LogCapture cap;
+  Level* level = StartGame(rt);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Level01");
+  auto* star = Engine::FindObjectOfType<StarController>();
+  ASSERT_NE(star, nullptr);
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt, [&] { return star->introFinished; }, 6),
+            0);
+  auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>();
+  ASSERT_NE(menu, nullptr);
+  menu->ForceClosePanel();
+
+  const float lost = GameTest::SecondsUntil(
+      rt,
+      [&] {
+        return level->currentState != Level::ePlaying && level->currentState != Level::eWaiting;
+      },
+      60);
+  ASSERT_GE(lost, 0) << "the level did not end";
+  EXPECT_GT(lost, 8.0f) << "lost before the fans could have reached her";
+  EXPECT_EQ(level->currentState, Level::eLosed);
+  EXPECT_FALSE(star->isAlive);
+  auto* losePanel = Engine::FindObjectOfType<DefaultLoseLevelPanel>(true);
+  ASSERT_NE(losePanel, nullptr);
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt, [&] { return losePanel->CurrentState() == Panel::eOpenned; }, 3),
+            0);
+
+  ASSERT_TRUE(losePanel->restartLevelButton);
+  losePanel->restartLevelButton->onClick.Invoke();
+  ASSERT_GE(GameTest::SecondsUntil(
+                rt,
+                [&] {
+                  auto* again = Engine::FindObjectOfType<Level>();
+                  return again && again != level;
+                },
+                3),
+            0);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Level01");
+  EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 1);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
 }
 
 }  // namespace

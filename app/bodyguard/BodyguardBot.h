@@ -1,0 +1,46 @@
+// The game's built-in player. It taps the menus' buttons and steers the
+// bodyguard with finger 0 on the stick, through the same input injection a
+// person's touches take; it reads the scene (star, bodyguard, fans) to
+// decide, and places the bodyguard between the star and the fans that
+// threaten her most.
+#pragma once
+
+#include "engine/core/MathTypes.h"
+
+namespace Engine {
+class Button;
+}
+class StarController;
+class BodyGuardController;
+
+namespace App {
+
+class BodyguardBot {
+ public:
+  // With `steer` off the bot only taps the menus: the level runs with the
+  // bodyguard left alone.
+  explicit BodyguardBot(bool steer = true) : steer_(steer) {}
+
+  // Looks at the frame just ended and queues the touches for the next one.
+  void BeforeFrame();
+
+  // Where the bot wants the bodyguard, in the ground plane (x, z), for the
+  // scene as it stands; false when there is no level being played.
+  static bool Target(const StarController& star, const BodyGuardController& guard,
+                     Engine::Vec3& target);
+
+ private:
+  bool TapOpenMenu();
+  void Tap(Engine::Button* button);
+  void Lift();
+  void Steer(const StarController& star, BodyGuardController& guard);
+
+  bool steer_;
+  bool fingerDown_ = false;
+  Engine::Vec2 centre_{0};  // pixels: where the stick's centre is for the finger down now
+  Engine::Vec3 lastStar_{0};
+  bool haveLastStar_ = false;
+  int tapCooldown_ = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,180 @@
+#include "app/bodyguard/GameSession.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
+#include "app/bodyguard/BodyguardBot.h"
+#include "app/bodyguard/DebugOverlay.h"
+#include "engine/core/Application.h"
+#include "engine/core/Find.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputRecording.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneManager.h"
+#include "game/BodyguardGameManager.h"
+#include "game/Level.h"
+
+namespace App {
+namespace {
+// Seconds of play a loaded level may wait with nothing there to start it.
+constexpr float kUnstartedLimit = 20;
+}  // namespace
+
+GameSession::GameSession(SessionSettings settings) : settings_(std::move(settings)) {}
+
+GameSession::~GameSession() {
+  // The bus entries and the bot go before the world they look at.
+  bot_.reset();
+  outcomes_.reset();
+  runtime_.reset();
+  if (!throwawayDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(throwawayDir_, ec);
+  }
+}
+
+bool GameSession::Begin(std::string& error) {
+  if (!settings_.runtime.openPreferences) {
+    // A store of its own that goes with the session: the game saves as it
+    // always does, and the player's progress is neither read nor changed.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bodyguard-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot make a temporary data folder in " +
+              std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
+      return false;
+    }
+    throwawayDir_ = pattern;
+    settings_.runtime.dataDir = throwawayDir_;
+    settings_.runtime.openPreferences = true;
+  }
+  runtime_ = std::make_unique<Engine::Runtime>(settings_.runtime);
+  // Every session starts like a fresh process: the start menu shows in its first level.
+  Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
+  if (settings_.level > 0) {
+    Engine::PlayerPrefs::SetInt(BodyguardGameManager::levelPrefsKey, settings_.level);
+    Engine::PlayerPrefs::Save();
+  }
+  if (settings_.record) {
+    settings_.record->seed = settings_.runtime.seed;
+    settings_.record->level = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+    settings_.record->width = settings_.runtime.width;
+    settings_.record->height = settings_.runtime.height;
+    settings_.record->frameTime = settings_.runtime.frameTime;
+  }
+  outcomes_ = std::make_unique<LevelOutcomes>();
+  outcomes_->print = settings_.print;
+  if (settings_.menus && !settings_.replay) bot_ = std::make_unique<BodyguardBot>(settings_.steer);
+
+  const std::string scene =
+      settings_.scene.empty() ? Engine::SceneManager::GetScenePathByBuildIndex(0) : settings_.scene;
+  if (scene.empty()) {
+    error = "the build list (assets/build.json) names no main scene";
+    return false;
+  }
+  if (!Engine::SceneManager::LoadScene(scene, Engine::LoadSceneMode::Single)) {
+    error = "scene '" + scene + "' did not load (see the error above)";
+    return false;
+  }
+  if (settings_.overlay) DebugOverlay::Create();
+  return true;
+}
+
+bool GameSession::Done() const {
+  if (closed_ || !error_.empty() || Engine::Application::quitRequested()) return true;
+  if (settings_.levels >= 0 && static_cast<long>(outcomes_->all().size()) >= settings_.levels)
+    return true;
+  if (settings_.replay && frame_ >= settings_.replay->frameCount()) return true;
+  return settings_.maxFrames >= 0 && frame_ >= settings_.maxFrames;
+}
+
+bool GameSession::Step() {
+  if (Done()) return false;
+  float dt = settings_.runtime.frameTime;
+  if (window_ && !window_->Pump()) {
+    closed_ = true;
+    return false;
+  }
+  if (settings_.replay) {
+    settings_.replay->Inject(frame_);
+    dt = settings_.replay->FrameTime(frame_);
+    if (window_) window_->Pace();
+  } else {
+    if (bot_) bot_->BeforeFrame();
+    if (window_) dt = window_->Pace();
+  }
+  outcomes_->frame = frame_;
+  runtime_->Frame(dt);
+  if (window_) window_->Present();
+  if (settings_.record) {
+    settings_.record->Capture();
+    for (; markedOutcomes_ < outcomes_->all().size(); ++markedOutcomes_)
+      settings_.record->AddMark(outcomes_->all()[markedOutcomes_].Line());
+  }
+  ++frame_;
+  if (!outcomes_->all().empty() && outcomes_->all().back().frame == frame_ - 1)
+    lastOutcomeAt_ = Engine::Time::time;
+  // A level scene that loaded while nothing is there to start it (no start
+  // menu showing): say so early rather than wait out the timeout.
+  if (settings_.levels >= 0 && settings_.levelTimeout > 0 && error_.empty()) {
+    const Level* level = Engine::FindObjectOfType<Level>();
+    bool menu = false;
+    for (const auto* m :
+         Engine::FindObjectsOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>())
+      menu = menu || m->sceneObject()->activeInHierarchy();
+    unstartedFor_ = level && level->currentState == Level::eWaiting && !menu
+                        ? unstartedFor_ + Engine::Time::unscaledDeltaTime
+                        : 0;
+    if (unstartedFor_ > kUnstartedLimit) {
+      const int n = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+      error_ = "level " + std::to_string(n) +
+               ": its scene loaded but nothing started it (no start menu showing, nobody "
+               "dispatched StartLevel); the level scene needs a start menu of its own";
+    }
+  }
+  // A level nobody can end (no level in the scene, a star stuck on her way)
+  // would run for ever headless.
+  if (settings_.levels >= 0 && settings_.levelTimeout > 0 &&
+      Engine::Time::time - lastOutcomeAt_ > settings_.levelTimeout) {
+    const int level = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "level %d: no outcome after %.0f s of play", level,
+                  static_cast<double>(settings_.levelTimeout));
+    error_ = buf;
+  }
+  return !Done();
+}
+
+SessionResult GameSession::Run(Engine::Window* window) {
+  SessionResult result;
+  window_ = window;
+  if (!Begin(result.error)) {
+    result.exitCode = 1;
+    return result;
+  }
+  while (Step()) {
+  }
+  result.outcomes = outcomes_->all();
+  result.frames = frame_;
+  if (!error_.empty()) {
+    result.exitCode = 1;
+    result.error = error_;
+  } else if (settings_.levels >= 0 && !closed_ && !Engine::Application::quitRequested() &&
+             static_cast<long>(result.outcomes.size()) < settings_.levels && !settings_.replay) {
+    result.exitCode = 1;
+    result.error = "stopped after " + std::to_string(frame_) + " frames with " +
+                   std::to_string(result.outcomes.size()) + " of " +
+                   std::to_string(settings_.levels) + " level outcomes";
+  } else {
+    result.exitCode = Engine::Application::exitCode();
+  }
+  return result;
+}
+
+}  // namespace App

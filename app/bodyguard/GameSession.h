@@ -1,0 +1,82 @@
+// One run of the game as the executable plays it: the runtime, the main
+// scene, the level outcomes, and whoever gives the input: the built-in
+// player, a recording played back, a person at the window, or nobody.
+// The executable, the level validation and the tests all run the game
+// through it, so they see the same flow.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bodyguard/LevelOutcomes.h"
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+class Window;
+class InputRecording;
+}  // namespace Engine
+
+namespace App {
+
+struct SessionSettings {
+  // openPreferences off: the session runs on a fresh store in a temporary
+  // folder of its own, removed with the session.
+  Engine::RuntimeOptions runtime;
+  std::string scene;   // empty: the build list's first scene
+  int level = 0;       // stored level number to start from; 0 keeps the stored one
+  bool menus = false;  // the built-in player taps the menus
+  bool steer = false;  // ... and steers the bodyguard
+  long levels = -1;    // stop after this many outcomes (-1: no limit)
+  long maxFrames = -1;
+  // A level that runs this long in game seconds without an outcome is an error.
+  float levelTimeout = 300;
+  bool print = false;    // one line per outcome on stdout
+  bool overlay = false;  // the F3 debug overlay (window only)
+  Engine::InputRecording* record = nullptr;
+  const Engine::InputRecording* replay = nullptr;
+};
+
+struct SessionResult {
+  int exitCode = 0;
+  std::string error;  // what went wrong when exitCode is not 0
+  std::vector<LevelOutcome> outcomes;
+  long frames = 0;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionSettings settings);
+  ~GameSession();
+
+  // Builds the runtime and loads the scene; false (with `error`) when the scene does not load.
+  bool Begin(std::string& error);
+  // Runs one frame with the session's input; false once the session is over.
+  bool Step();
+  // Begin, then frames until the session is over.
+  SessionResult Run(Engine::Window* window = nullptr);
+
+  Engine::Runtime* runtime() { return runtime_.get(); }
+  const LevelOutcomes* outcomes() const { return outcomes_.get(); }
+  long frame() const { return frame_; }
+  // Why the session stopped early (a level without an outcome), or empty.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Done() const;
+
+  SessionSettings settings_;
+  std::unique_ptr<Engine::Runtime> runtime_;
+  std::unique_ptr<LevelOutcomes> outcomes_;
+  std::unique_ptr<class BodyguardBot> bot_;
+  Engine::Window* window_ = nullptr;
+  long frame_ = 0;
+  std::size_t markedOutcomes_ = 0;
+  float lastOutcomeAt_ = 0;
+  float unstartedFor_ = 0;
+  bool closed_ = false;
+  std::string error_;
+  std::string throwawayDir_;
+};
+
+}  // namespace App

@@ -1,0 +1,146 @@
+// Pictures built to hit the image decoder's known weak spots must be refused
+// (or repaired) before they reach it, with a reason, and leave the texture
+// as it was; sound pictures must still load.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureImageCheck.h"
+
+namespace {
+using namespace Engine;
+using Bytes = std::vector<std::uint8_t>;
+
+std::shared_ptr<Texture2D> Pattern() {
+  auto t = Texture2D::Create(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      t->SetPixel(x, y, Color(static_cast<float>(x) / 8, static_cast<float>(y) / 4, 0.5f, 1));
+  t->Apply();
+  return t;
+}
+
+void PutBigEndian32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+std::size_t Find(const Bytes& b, const std::string& what, std::size_t from = 0) {
+  for (std::size_t i = from; i + what.size() <= b.size(); ++i)
+    if (std::equal(what.begin(), what.end(), b.begin() + static_cast<long>(i),
+                   [](char c, std::uint8_t u) { return static_cast<std::uint8_t>(c) == u; }))
+      return i;
+  return std::string::npos;
+}
+
+// An empty image-data chunk (length, type, CRC) before the first real one.
+Bytes WithEmptyFirstIdat(Bytes png) {
+  const std::size_t idat = Find(png, "IDAT") - 4;
+  const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  png.insert(png.begin() + static_cast<long>(idat), empty.begin(), empty.end());
+  return png;
+}
+
+Bytes WithPngSize(Bytes png, std::uint32_t w, std::uint32_t h) {
+  PutBigEndian32(png, 16, w);
+  PutBigEndian32(png, 20, h);
+  return png;
+}
+
+Bytes WithJpegSize(Bytes jpg, std::uint16_t w, std::uint16_t h) {
+  const std::size_t sof = Find(jpg, "\xFF\xC0");
+  jpg[sof + 5] = static_cast<std::uint8_t>(h >> 8);
+  jpg[sof + 6] = static_cast<std::uint8_t>(h);
+  jpg[sof + 7] = static_cast<std::uint8_t>(w >> 8);
+  jpg[sof + 8] = static_cast<std::uint8_t>(w);
+  return jpg;
+}
+
+// The first image-data chunk claims `length` bytes.
+Bytes WithChunkLength(Bytes png, std::uint32_t length) {
+  PutBigEndian32(png, Find(png, "IDAT") - 4, length);
+  return png;
+}
+
+// The first Huffman table claims 16 x 255 codes, far more than its 256 slots.
+Bytes WithOversizedHuffmanTable(Bytes jpg) {
+  const std::size_t dht = Find(jpg, "\xFF\xC4");
+  for (int k = 0; k < 16; ++k) jpg[dht + 5 + k] = 0xFF;
+  return jpg;
+}
+
+TEST(TextureImageCheck, DecoderTrapsAreRefusedWithAReasonAndLeaveTheTexture) {
+  const auto source = Pattern();
+  const Bytes png = source->EncodeToPNG();
+  const Bytes jpg = source->EncodeToJPG(90);
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(jpg.empty());
+  struct Case {
+    const char* label;
+    Bytes bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"PNG claiming 2^31 pixels a side", WithPngSize(png, 0x7FFFFFFF, 0x7FFFFFFF),
+       "claims a size"},
+      {"PNG claiming 60000x60000", WithPngSize(png, 60000, 60000), "claims a size"},
+      {"PNG too tall", WithPngSize(png, 1, 20000), "claims a size"},
+      {"JPEG claiming 65535x65535", WithJpegSize(jpg, 0xFFFF, 0xFFFF), "claims a size"},
+      {"JPEG with an oversized Huffman table", WithOversizedHuffmanTable(jpg), "Huffman"},
+      {"PNG chunk longer than the format allows", WithChunkLength(png, 0xFFFFFFEFu), "chunk"},
+      {"PNG chunk claiming 2 GB in a short file", WithChunkLength(png, 0x7FFFFFF0u), "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Texture2D texture(3, 5);
+    LogCapture cap;
+    EXPECT_FALSE(texture.LoadImage(c.bytes));
+    EXPECT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
+    EXPECT_TRUE(cap.Contains(LogType::Error, c.reason)) << cap.Dump();
+    EXPECT_EQ(texture.width(), 3);
+    EXPECT_EQ(texture.height(), 5);
+  }
+}
+
+TEST(TextureImageCheck, EmptyFirstImageChunkIsDroppedAndThePictureLoads) {
+  const auto source = Pattern();
+  const Bytes png = WithEmptyFirstIdat(source->EncodeToPNG());
+  std::vector<std::uint8_t> repaired;
+  std::string why;
+  ASSERT_TRUE(TextureImageCheck::Inspect(png.data(), png.size(), &repaired, &why)) << why;
+  EXPECT_EQ(repaired, source->EncodeToPNG());
+  // Without somewhere to put the repair the bytes are refused, not passed on.
+  EXPECT_FALSE(TextureImageCheck::Inspect(png.data(), png.size(), nullptr, &why));
+
+  Texture2D texture(1, 1);
+  LogCapture cap;
+  ASSERT_TRUE(texture.LoadImage(png)) << cap.Dump();
+  EXPECT_EQ(texture.RawPixels(), source->RawPixels());
+}
+
+TEST(TextureImageCheck, SoundPicturesAtTheLimitPass) {
+  const auto source = Pattern();
+  struct Case {
+    const char* label;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"PNG", source->EncodeToPNG()},
+      {"JPEG", source->EncodeToJPG(75)},
+      {"PNG header at the side limit", WithPngSize(source->EncodeToPNG(), 16384, 1)},
+      {"PNG header at the pixel limit", WithPngSize(source->EncodeToPNG(), 4096, 4096)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> repaired;
+    std::string why;
+    EXPECT_TRUE(TextureImageCheck::Inspect(c.bytes.data(), c.bytes.size(), &repaired, &why)) << why;
+    EXPECT_TRUE(repaired.empty());
+  }
+}
+
+}  // namespace
