@@ -139,7 +139,7 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
   }
   Vec3 dir = Engine::Mathf::Normalized(pull);
   if (Engine::Mathf::Magnitude(dir) < 0.5f) dir = {0, 0, 1};
-  const float reach = std::clamp(nearest * 0.7f, 3.0f, 4.5f);
+  const float reach = std::clamp(nearest * 0.7f, 2.6f, 4.5f);
   target = s + dir * reach;
   target.z = std::max(target.z, s.z + 0.8f);
   return true;
