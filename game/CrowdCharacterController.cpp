@@ -172,6 +172,12 @@ bool CrowdCharacterController::MirrorBehindArm(const ArmLines& arms, Engine::Vec
   if (Engine::Mathf::Angle(arms.forward, toFan) <= arms.angle) return false;
 
   const Engine::Vec3 up(0, 1, 0);
+  // A fan right on the bodyguard has no side to mirror across: its mirror
+  // image is itself, so it would stay inside him. Put it just in front.
+  if (Engine::Mathf::Magnitude(Engine::Vec3(toFan.x, 0, toFan.z)) < 0.05f) {
+    warpTo = arms.position + Engine::Mathf::Normalized(arms.forward) * arms.maxDistance;
+    return true;
+  }
   Engine::Vec3 closest[2];
   float distance[2];
   const float turns[2] = {-arms.angle, arms.angle};

@@ -39,6 +39,7 @@ TEST(MirrorBehindArm, Cases) {
       {"behind the line but too far from it", Along(86, 2) + behind * 0.6f, false, {}},
       {"behind the line beyond arm's reach", Along(92, 3.3f), false, {}},
       {"straight behind the bodyguard", {0, 0, -1}, false, {}},
+      {"right on the bodyguard", {0.01f, 0, 0}, true, {0, 0, 0.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
