@@ -1,7 +1,10 @@
-// One headless frame of the shipped game: the main scene and a level, N fans
-// of the shipped template chasing the star, and the bodyguard steered through
-// touches on finger 0, as a player would. Built together with the raw Detour
-// crowd step so that both run, at the same N, in one program.
+// One headless frame of the shipped game: the main scene and the largest
+// shipped level, played through the game manager, with its own fans and more
+// of the shipped fan template up to N, all chasing the star (its fall zones
+// off, so that all N stay fans), and the bodyguard steered through touches on
+// finger 0, as a player would. Built
+// together with the raw Detour crowd step so that both run, at the same N, in
+// one program.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,13 +25,17 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/CrowdCharacterController.h"
+#include "game/FallCollider.h"
 #include "game/Level.h"
 #include "game/StarController.h"
 
@@ -40,14 +48,26 @@ namespace fs = std::filesystem;
 
 constexpr int kWarmUp = 60;
 constexpr int kMeasured = 300;
-// Where the fans stand when they are placed: the ground ahead of the bodyguard.
-constexpr float kFieldHalfWidth = 12.0f;
-constexpr float kFieldStartZ = 4.0f;
-constexpr float kFieldLength = 44.0f;
 
-const char* LevelScenePath() {
-  const char* env = std::getenv("BODYGUARD_BENCH_LEVEL");
-  return env && *env ? env : "scenes/LevelScene.json";
+// The level to play: BODYGUARD_BENCH_LEVEL, else the shipped level whose scene
+// file is the largest ("LevelNN" in the build list, NN its level number).
+int LevelNumber() {
+  if (const char* env = std::getenv("BODYGUARD_BENCH_LEVEL"); env && *env) return std::atoi(env);
+  const auto text = Engine::Assets::ReadText("build.json", nullptr);
+  if (!text) return 1;
+  int best = 1;
+  std::uintmax_t bestSize = 0;
+  for (const auto& scene : nlohmann::json::parse(*text).value("scenes", nlohmann::json::array())) {
+    const std::string name = scene.value("name", "");
+    if (name.size() != 7 || name.rfind("Level", 0) != 0) continue;
+    std::error_code ec;
+    const auto size = fs::file_size(Engine::Assets::Resolve(scene.value("path", "")), ec);
+    if (!ec && size > bestSize) {
+      bestSize = size;
+      best = std::atoi(name.c_str() + 5);
+    }
+  }
+  return best;
 }
 
 template <class Pred>
@@ -84,13 +104,14 @@ class PlayedLevel {
     dir_ = fs::temp_directory_path() / ("bodyguard-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     Engine::RuntimeOptions o;
-    o.loadBuildList = false;
     o.dataDir = dir_.string();
     o.openPreferences = true;
     o.freshPreferences = true;
     rt_ = std::make_unique<Engine::Runtime>(o);
-    Engine::SceneManager::SetBuildList(
-        {{"Main", "scenes/Main.json"}, {"LevelScene", LevelScenePath()}});
+    level = LevelNumber();
+    // Each run of this program plays its first level again, start menu and all.
+    Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
+    Engine::PlayerPrefs::SetInt("CurrentLevel", level);
     failure_ = "the main scene did not load";
     if (!Engine::SceneManager::LoadScene("Main")) return;
     failure_ = "no level appeared";
@@ -105,13 +126,23 @@ class PlayedLevel {
                       *rt_, [&] { return star_->introFinished; }, 1200))
       return;
     EnsureNavMesh();
-    SpawnFans(count);
-    auto* menu = Engine::FindObjectOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>();
-    if (menu) menu->ForceClosePanel();
+    // Fans thrown out become ragdolls: the N fans must stay fans while measured.
+    for (FallCollider* zone : Engine::FindObjectsOfType<FallCollider>()) zone->SetEnabled(false);
+    SpawnFans(count -
+              static_cast<int>(Engine::FindObjectsOfType<CrowdCharacterController>().size()));
     failure_ = "the level did not start";
-    if (!FramesUntil(
-            *rt_, [&] { return level_->currentState == Level::ePlaying; }, 300))
+    // As the start button does, whenever the start menu has come up.
+    const auto start = [&] {
+      if (level_->currentState == Level::ePlaying) return true;
+      using Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel;
+      if (auto* menu = Engine::FindObjectOfType<DefaultStartMenuPanel>())
+        if (menu->CurrentState() == Korvane::UI::Panel::eOpenned) menu->ForceClosePanel();
+      return false;
+    };
+    if (!FramesUntil(*rt_, start, 600)) {
+      failure_ += " (level state " + std::to_string(level_->currentState) + ")";
       return;
+    }
     for (CrowdCharacterController* fan : Engine::FindObjectsOfType<CrowdCharacterController>())
       fan->isActive = true;
     Engine::Input::InjectTouchDown(0, touchCentre_);
@@ -124,6 +155,7 @@ class PlayedLevel {
     fs::remove_all(dir_, ec);
   }
 
+  int level = 0;
   // Empty once the level is in play.
   const std::string& failure() const { return failure_; }
 
@@ -146,16 +178,34 @@ class PlayedLevel {
   bool Playing() const { return level_->currentState == Level::ePlaying; }
 
  private:
+  // The extra fans stand in rows across the largest walkable box, from a
+  // little ahead of the starting point to its far end.
   void SpawnFans(int count) {
+    if (count <= 0) return;
     std::vector<std::string> errors;
     Engine::SceneObject* fan = Engine::SceneFile::LoadTemplate("templates/Fan.json", errors);
     if (!fan) return;
-    const int columns = 25;
+    Engine::Vec3 lo(-12, 0, 4), hi(12, 0, 48);
+    float bestArea = 0;
+    for (Engine::NavMeshSource* s : Engine::FindObjectsOfType<Engine::NavMeshSource>()) {
+      const Engine::NavMeshBuildBox box = s->WorldBox();
+      Engine::Vec3 a = box.corners[0], b = box.corners[0];
+      for (const Engine::Vec3& c : box.corners) {
+        a = glm::min(a, c);
+        b = glm::max(b, c);
+      }
+      if ((b.x - a.x) * (b.z - a.z) > bestArea) {
+        bestArea = (b.x - a.x) * (b.z - a.z);
+        lo = Engine::Vec3(a.x + 0.4f, 0, std::max(a.z, 0.0f) + 4);
+        hi = Engine::Vec3(b.x - 0.4f, 0, b.z - 1);
+      }
+    }
+    const int columns = std::max(2, static_cast<int>(hi.x - lo.x) + 1);
     const int rows = (count + columns - 1) / columns;
-    const float dz = std::min(1.0f, kFieldLength / std::max(rows, 1));
+    const float dz = std::min(1.0f, (hi.z - lo.z) / static_cast<float>(std::max(rows, 1)));
     for (int i = 0; i < count; ++i) {
-      const float x = -kFieldHalfWidth + (i % columns) * (2 * kFieldHalfWidth / (columns - 1));
-      const float z = kFieldStartZ + (i / columns) * dz;
+      const float x = lo.x + static_cast<float>(i % columns) * (hi.x - lo.x) / (columns - 1);
+      const float z = lo.z + static_cast<float>(i / columns) * dz;
       Engine::Instantiate(fan, Engine::Vec3(x, 0, z), Engine::Quat(1, 0, 0, 0));
     }
   }
@@ -173,15 +223,25 @@ void BM_LevelFrame(benchmark::State& state) {
   Engine::Debug::SetQuiet(true);
   PlayedLevel level(static_cast<int>(state.range(0)));
   if (!level.failure().empty()) {
-    state.SkipWithError(level.failure().c_str());
+    // The report reads the message after this function has returned.
+    static std::string message;
+    message = level.failure();
+    state.SkipWithError(message.c_str());
     return;
   }
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
-  for (auto _ : state) level.Frame();
+  double crowdSeconds = 0;
+  for (auto _ : state) {
+    level.Frame();
+    if (auto* nav = Engine::NavigationSystem::Get()) crowdSeconds += nav->lastCrowdUpdateSeconds();
+  }
+  // The crowd update alone, inside the frame: the rest is what the game adds.
+  state.counters["crowdMs"] = 1e3 * crowdSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["fansLeft"] = level.FansLeft();
   state.counters["starZ"] = level.StarZ();
   state.counters["playing"] = level.Playing() ? 1 : 0;
+  state.counters["level"] = level.level;
 }
 
 BENCHMARK(BM_LevelFrame)

@@ -8,6 +8,13 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# Every test program links all three layers whole; lld links them several
+# times faster than the default linker, which matters most on small CI machines.
+find_program(BODYGUARD_LLD ld.lld)
+if(BODYGUARD_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld)
+endif()
+
 set(BODYGUARD_WARNINGS -Wall -Wextra -Werror)
 # GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own
 # std::string code (false positives, GCC bugs 105329 and 105651); they would
@@ -51,9 +58,26 @@ function(bodyguard_layer target)
   target_compile_options(${target} PRIVATE ${BODYGUARD_WARNINGS})
 endfunction()
 
-# The heavy library headers are parsed once per target.
+set(_BODYGUARD_PCH_HEADERS
+  <vector> <string> <memory> <functional> <unordered_map> <algorithm>
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+
+# The heavy library headers are parsed once per target, except that the test
+# programs share one, built once by a target of its own: a clean build then
+# compiles it once instead of once per test folder. That target has the
+# tests' flags but none of their per-folder definitions (GCC refuses a
+# precompiled header made under a different value of any definition).
 function(bodyguard_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <vector> <string> <memory> <functional> <unordered_map> <algorithm>
-    <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+  if(target MATCHES "_tests$")
+    if(NOT TARGET bodyguard_test_pch)
+      add_library(bodyguard_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      target_compile_options(bodyguard_test_pch PRIVATE ${BODYGUARD_WARNINGS})
+      target_include_directories(bodyguard_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_link_libraries(bodyguard_test_pch PRIVATE engine GTest::gtest GTest::gmock)
+      target_precompile_headers(bodyguard_test_pch PRIVATE ${_BODYGUARD_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM bodyguard_test_pch)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_BODYGUARD_PCH_HEADERS})
 endfunction()

@@ -69,9 +69,7 @@ void CrowdCharacterController::FindStar() {
 void CrowdCharacterController::Awake() {
   animator = GetComponent<Engine::Animator>();
   agent = GetComponent<Engine::NavMeshAgent>();
-  bodyPartRb.clear();
-  for (Engine::Rigidbody* rb : GetComponentsInChildren<Engine::Rigidbody>(false))
-    bodyPartRb.emplace_back(rb);
+  CollectBodies();
   SetCurrentBehaviour(GetComponents<ICrowdBehaviour>());
   levelStarted = false;
   isActive = false;
@@ -96,6 +94,12 @@ void CrowdCharacterController::OnDestroy() {
 }
 
 void CrowdCharacterController::Event_LevelStart() { levelStarted = true; }
+
+void CrowdCharacterController::CollectBodies() {
+  bodyPartRb.clear();
+  for (Engine::Rigidbody* rb : GetComponentsInChildren<Engine::Rigidbody>(false))
+    if (rb->IsAlive()) bodyPartRb.emplace_back(rb);
+}
 
 void CrowdCharacterController::SetCurrentBehaviour(
     const std::vector<ICrowdBehaviour*>& behaviours) {
@@ -130,6 +134,8 @@ void CrowdCharacterController::Bump(Engine::Vec3 direction, float magnitude,
 void CrowdCharacterController::ActivateRagdoll(bool value) {
   Korvane::Helper::SceneObjectHelper::SetComponentEnabled<Engine::Collider>(sceneObject(), !value);
   if (riggedCharacter) riggedCharacter->SetRagdoll(value);
+  // Limbs that were packed away got their bodies only now.
+  if (value) CollectBodies();
   if (value && currentBehaviour) currentBehaviour->Stop();
 }
 

@@ -76,6 +76,8 @@ class CrowdCharacterController : public Engine::Component {
  private:
   // The bodyguard's arm lines as he exposes them; false without a bodyguard.
   bool ReadArmLines(ArmLines& arms);
+  // Every simulated rigid body of the fan, its own included.
+  void CollectBodies();
   void FindStar();
 
   bool registered_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Z_External/KorvaneFramework/input/TwoAxisAnalog.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
@@ -96,10 +98,18 @@ void BodyguardBot::BeforeFrame() {
 bool BodyguardBot::Target(const StarController& star, const BodyGuardController& guard,
                           Vec3& target) {
   const Vec3 s = Flat(star.transform()->position());
+  const Vec3 b = Flat(guard.transform()->position());
+  const Vec3 forward = Flat(guard.transform()->forward());
+  const Vec3 right(forward.z, 0, -forward.x);
+  const float arm = std::max(guard.GetArmLength(), 0.5f);
   // The fans that count: awake, on their feet, not behind her (the
   // bodyguard cannot get there), weighted by how close they are to her.
   Vec3 pull{0};
   float nearest = 1e9f;
+  // A fan that got behind the arms, between him and her: the arms put back
+  // in front whoever is just behind them, so he steps back over it.
+  const CrowdCharacterController* intruder = nullptr;
+  float intruderDist = 1e9f;
   for (const CrowdCharacterController* fan :
        Engine::FindObjectsOfType<CrowdCharacterController>()) {
     if (!fan->isActive || fan->IsRagdoll()) continue;
@@ -110,15 +120,26 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
     nearest = std::min(nearest, dist);
     const float w = 1.0f / std::max(0.25f, dist * dist);
     pull += d * (w / std::max(dist, 0.01f));
+    const Vec3 fromGuard = f - b;
+    if (Engine::Mathf::Dot(fromGuard, forward) < -0.05f &&
+        std::abs(Engine::Mathf::Dot(fromGuard, right)) < arm + 0.5f && d.z > -0.6f && dist < 3.5f &&
+        dist < intruderDist) {
+      intruder = fan;
+      intruderDist = dist;
+    }
   }
-  (void)guard;
+  if (intruder) {
+    const Vec3 f = Flat(intruder->transform()->position());
+    target = {std::clamp(b.x, f.x - arm * 0.5f, f.x + arm * 0.5f), 0, f.z + 0.2f};
+    return true;
+  }
   if (nearest > 1e8f) {
-    target = s + Vec3(0, 0, 2.6f);
+    target = s + Vec3(0, 0, 3.2f);
     return true;
   }
   Vec3 dir = Engine::Mathf::Normalized(pull);
   if (Engine::Mathf::Magnitude(dir) < 0.5f) dir = {0, 0, 1};
-  const float reach = std::clamp(nearest * 0.6f, 2.4f, 3.5f);
+  const float reach = std::clamp(nearest * 0.7f, 3.0f, 4.5f);
   target = s + dir * reach;
   target.z = std::max(target.z, s.z + 0.8f);
   return true;

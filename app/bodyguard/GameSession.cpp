@@ -1,19 +1,30 @@
 #include "app/bodyguard/GameSession.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/BodyguardBot.h"
 #include "app/bodyguard/DebugOverlay.h"
 #include "engine/core/Application.h"
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BodyguardGameManager.h"
+#include "game/Level.h"
 
 namespace App {
+namespace {
+// Seconds of play a loaded level may wait with nothing there to start it.
+constexpr float kUnstartedLimit = 20;
+}  // namespace
 
 GameSession::GameSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
@@ -22,9 +33,27 @@ GameSession::~GameSession() {
   bot_.reset();
   outcomes_.reset();
   runtime_.reset();
+  if (!throwawayDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(throwawayDir_, ec);
+  }
 }
 
 bool GameSession::Begin(std::string& error) {
+  if (!settings_.runtime.openPreferences) {
+    // A store of its own that goes with the session: the game saves as it
+    // always does, and the player's progress is neither read nor changed.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bodyguard-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot make a temporary data folder in " +
+              std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
+      return false;
+    }
+    throwawayDir_ = pattern;
+    settings_.runtime.dataDir = throwawayDir_;
+    settings_.runtime.openPreferences = true;
+  }
   runtime_ = std::make_unique<Engine::Runtime>(settings_.runtime);
   // Every session starts like a fresh process: the start menu shows in its first level.
   Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
@@ -91,6 +120,24 @@ bool GameSession::Step() {
   ++frame_;
   if (!outcomes_->all().empty() && outcomes_->all().back().frame == frame_ - 1)
     lastOutcomeAt_ = Engine::Time::time;
+  // A level scene that loaded while nothing is there to start it (no start
+  // menu showing): say so early rather than wait out the timeout.
+  if (settings_.levels >= 0 && settings_.levelTimeout > 0 && error_.empty()) {
+    const Level* level = Engine::FindObjectOfType<Level>();
+    bool menu = false;
+    for (const auto* m :
+         Engine::FindObjectsOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>())
+      menu = menu || m->sceneObject()->activeInHierarchy();
+    unstartedFor_ = level && level->currentState == Level::eWaiting && !menu
+                        ? unstartedFor_ + Engine::Time::unscaledDeltaTime
+                        : 0;
+    if (unstartedFor_ > kUnstartedLimit) {
+      const int n = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+      error_ = "level " + std::to_string(n) +
+               ": its scene loaded but nothing started it (no start menu showing, nobody "
+               "dispatched StartLevel); the level scene needs a start menu of its own";
+    }
+  }
   // A level nobody can end (no level in the scene, a star stuck on her way)
   // would run for ever headless.
   if (settings_.levels >= 0 && settings_.levelTimeout > 0 &&

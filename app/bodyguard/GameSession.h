@@ -20,6 +20,8 @@ class InputRecording;
 namespace App {
 
 struct SessionSettings {
+  // openPreferences off: the session runs on a fresh store in a temporary
+  // folder of its own, removed with the session.
   Engine::RuntimeOptions runtime;
   std::string scene;   // empty: the build list's first scene
   int level = 0;       // stored level number to start from; 0 keeps the stored one
@@ -57,6 +59,8 @@ class GameSession {
   Engine::Runtime* runtime() { return runtime_.get(); }
   const LevelOutcomes* outcomes() const { return outcomes_.get(); }
   long frame() const { return frame_; }
+  // Why the session stopped early (a level without an outcome), or empty.
+  const std::string& error() const { return error_; }
 
  private:
   bool Done() const;
@@ -69,8 +73,10 @@ class GameSession {
   long frame_ = 0;
   std::size_t markedOutcomes_ = 0;
   float lastOutcomeAt_ = 0;
+  float unstartedFor_ = 0;
   bool closed_ = false;
   std::string error_;
+  std::string throwawayDir_;
 };
 
 }  // namespace App

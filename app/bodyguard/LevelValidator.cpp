@@ -1,10 +1,16 @@
 #include "app/bodyguard/LevelValidator.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
 #include "app/bodyguard/GameSession.h"
 #include "engine/core/Find.h"
+#include "engine/core/Log.h"
 #include "game/CrowdBehaviourClimb.h"
 #include "game/CrowdBehaviourWaiter.h"
 #include "game/CrowdBehaviourZigZag.h"
@@ -24,7 +30,7 @@ SessionSettings Headless(const std::string& assetsDir, std::uint32_t seed) {
   s.runtime.render = false;
   s.runtime.seed = seed;
   s.runtime.assetsDir = assetsDir;
-  s.runtime.openPreferences = false;  // in memory: the player's progress stays as it is
+  s.runtime.openPreferences = false;  // a store of its own: the player's progress stays as it is
   return s;
 }
 
@@ -107,26 +113,146 @@ int LevelValidator::LevelCount(const std::string& assetsDir, std::string& error)
   }
 }
 
+namespace {
+// One play per child process, several at a time: the engine is one world
+// per process, and the plays do not depend on each other.
+struct Job {
+  int level = 0;
+  std::uint32_t seed = 1;
+  bool steer = false;
+  LevelRun run;
+  pid_t pid = -1;
+  int pipe = -1;
+  std::string reply;
+};
+
+std::string Encode(const LevelRun& r) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%d %d %a %d %d %d %d %d %d %d %ld ", r.finished ? 1 : 0,
+                r.outcome.won ? 1 : 0, static_cast<double>(r.outcome.seconds), r.outcome.life,
+                r.outcome.maxLife, r.outcome.level, r.mix.chasers, r.mix.waiters, r.mix.zigzags,
+                r.mix.climbers, r.outcome.frame);
+  return buf + r.error;
+}
+
+bool Decode(const std::string& text, LevelRun& r) {
+  int finished = 0, won = 0, n = 0;
+  double seconds = 0;
+  if (std::sscanf(text.c_str(), "%d %d %la %d %d %d %d %d %d %d %ld %n", &finished, &won, &seconds,
+                  &r.outcome.life, &r.outcome.maxLife, &r.outcome.level, &r.mix.chasers,
+                  &r.mix.waiters, &r.mix.zigzags, &r.mix.climbers, &r.outcome.frame, &n) < 11)
+    return false;
+  r.finished = finished != 0;
+  r.outcome.won = won != 0;
+  r.outcome.seconds = static_cast<float>(seconds);
+  r.error = text.substr(static_cast<std::size_t>(n));
+  return true;
+}
+
+bool Launch(Job& job, const std::string& assetsDir) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string reply =
+        Encode(LevelValidator::PlayLevel(job.level, job.seed, job.steer, assetsDir));
+    std::size_t done = 0;
+    while (done < reply.size()) {
+      const ssize_t w = ::write(fds[1], reply.data() + done, reply.size() - done);
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  job.pid = pid;
+  job.pipe = fds[0];
+  return true;
+}
+
+void Collect(Job& job) {
+  char buf[512];
+  for (ssize_t n; (n = ::read(job.pipe, buf, sizeof buf)) > 0;)
+    job.reply.append(buf, static_cast<std::size_t>(n));
+  ::close(job.pipe);
+  int status = 0;
+  ::waitpid(job.pid, &status, 0);
+  if (!Decode(job.reply, job.run)) {
+    job.run = LevelRun{};
+    job.run.error = WIFSIGNALED(status)
+                        ? "the play crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                        : "the play ended without a result";
+  }
+}
+
+// Runs every job, `parallel` at a time; a job that cannot be forked runs here.
+void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned parallel) {
+  std::size_t next = 0, collected = 0;
+  std::vector<std::size_t> running;
+  while (collected < jobs.size()) {
+    while (next < jobs.size() && running.size() < parallel) {
+      Job& job = jobs[next];
+      if (Launch(job, assetsDir))
+        running.push_back(next);
+      else {
+        job.run = LevelValidator::PlayLevel(job.level, job.seed, job.steer, assetsDir);
+        ++collected;
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+    Collect(jobs[running.front()]);
+    running.erase(running.begin());
+    ++collected;
+  }
+}
+}  // namespace
+
 int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
+  // The table is the output; the game's own chatter stays out of it.
+  Engine::Debug::SetQuiet(true);
   std::string error;
   const int levels = LevelCount(cl.assetsDir, error);
   if (levels == 0) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
+  std::vector<Job> jobs;
+  for (int level = 1; level <= levels; ++level)
+    for (int k = 0; k < kSeeds; ++k)
+      for (bool steer : {true, false}) {
+        Job job;
+        job.level = level;
+        job.seed = cl.seed + static_cast<std::uint32_t>(k);
+        job.steer = steer;
+        jobs.push_back(job);
+      }
+  RunAll(jobs, cl.assetsDir, std::max(1u, std::thread::hardware_concurrency()));
+
   std::printf("%-6s %-36s", "level", "fans");
   for (int k = 0; k < kSeeds; ++k)
-    std::printf(" | seed %-5u player       no input    ", cl.seed + static_cast<unsigned>(k));
+    std::printf(" | %-19s %-16s",
+                ("seed " + std::to_string(cl.seed + static_cast<unsigned>(k)) + ": player").c_str(),
+                "no input");
   std::printf("\n");
   int bad = 0;
   std::string problems;
+  std::size_t j = 0;
   for (int level = 1; level <= levels; ++level) {
     std::string row;
     FanMix mix;
-    for (int k = 0; k < kSeeds; ++k) {
-      const std::uint32_t seed = cl.seed + static_cast<std::uint32_t>(k);
-      const LevelRun player = PlayLevel(level, seed, true, cl.assetsDir);
-      const LevelRun alone = PlayLevel(level, seed, false, cl.assetsDir);
+    for (int k = 0; k < kSeeds; ++k, j += 2) {
+      const LevelRun& player = jobs[j].run;
+      const LevelRun& alone = jobs[j + 1].run;
+      const std::uint32_t seed = jobs[j].seed;
       if (player.mix.total() > mix.total()) mix = player.mix;
       char cell[96];
       std::snprintf(cell, sizeof cell, " | %-19s %-16s", Cell(player).c_str(), Cell(alone).c_str());
@@ -138,15 +264,15 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
       };
       if (!player.finished || !player.outcome.won)
         note(player.finished ? "lost by the built-in player"
-                             : "no outcome with the built-in player");
+                             : "no outcome with the built-in player (" + player.error + ")");
       if (!alone.finished)
-        note("no outcome with no input");
+        note("no outcome with no input (" + alone.error + ")");
       else if (alone.outcome.won)
         note("won with no input");
     }
     std::printf("%-6d %-36s%s\n", level, mix.Text().c_str(), row.c_str());
-    std::fflush(stdout);
   }
+  std::fflush(stdout);
   if (bad) {
     std::printf("\n%d problem(s):\n%s", bad, problems.c_str());
     return 1;

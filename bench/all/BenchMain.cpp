@@ -1,7 +1,8 @@
 // The one main of every benchmark program: each bench/BM_*.cpp is compiled
 // with its own main renamed away, so the same objects make both the
 // single-file programs and bench_all. Besides Google Benchmark's flags it
-// takes --ratio_table=FILE to write the side-by-side figures there too.
+// takes --ratio_table=FILE to print the side-by-side figures and write them
+// there.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -31,9 +32,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::cout << "\n";
-  reporter.WriteTable(std::cout);
   if (!tablePath.empty()) {
+    std::cout << "\n";
+    reporter.WriteTable(std::cout);
     std::ofstream out(tablePath);
     reporter.WriteTable(out);
     if (!out) {

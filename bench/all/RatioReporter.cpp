@@ -25,17 +25,19 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     std::string key = run.run_name.function_name;
     if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
     Result r;
-    r.realMs = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+    const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    r.realMs = run.GetAdjustedRealTime() * toMs;
+    r.cpuMs = run.GetAdjustedCPUTime() * toMs;
     for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
     results_[key] = std::move(r);
   }
   ConsoleReporter::ReportRuns(runs);
 }
 
-std::optional<double> RatioReporter::TimeMs(const std::string& key) const {
+std::optional<double> RatioReporter::TimeMs(const std::string& key, bool cpu) const {
   const auto it = results_.find(key);
   if (it == results_.end()) return std::nullopt;
-  return it->second.realMs;
+  return cpu ? it->second.cpuMs : it->second.realMs;
 }
 
 std::optional<double> RatioReporter::Counter(const std::string& key,
@@ -61,27 +63,34 @@ std::vector<long> RatioReporter::Args(const std::string& function) const {
 }
 
 void RatioReporter::WriteTable(std::ostream& out) const {
-  out << "| figure | measured | goal |\n|---|---|---|\n";
-  auto row = [&](const std::string& figure, const std::string& measured, const std::string& goal) {
-    out << "| " << figure << " | " << measured << " | " << goal << " |\n";
+  // Both clocks: on a busy machine wall time includes waiting for a core, so
+  // the verdict uses CPU time; wall time counts helper threads (the GL
+  // driver's, for instance) that CPU time of the benchmark thread leaves out.
+  out << "| figure | CPU time | wall time | goal |\n|---|---|---|---|\n";
+  auto row = [&](const std::string& figure, const std::string& cpu, const std::string& wall,
+                 const std::string& goal) {
+    out << "| " << figure << " | " << cpu << " | " << wall << " | " << goal << " |\n";
   };
-  // A ratio of two times, or the reason it is missing; "limit" 0 means none.
-  auto ratio = [&](const std::string& figure, const std::string& num, const std::string& den,
-                   double limit, const std::string& goal) {
-    const auto a = TimeMs(num), b = TimeMs(den);
-    if (!a || !b || *b <= 0) {
-      row(figure, "not run (" + (a ? den : num) + " missing)", goal);
-      return;
-    }
+  auto ratioText = [&](const std::string& num, const std::string& den, bool cpu, double limit) {
+    const auto a = TimeMs(num, cpu), b = TimeMs(den, cpu);
+    if (!a || !b || *b <= 0) return "not run (" + (a ? den : num) + " missing)";
     const double r = *a / *b;
     std::string verdict;
-    if (limit > 0) verdict = r <= limit ? " (met)" : " (MISSED)";
-    row(figure, Fixed(r, 2) + " = " + Fixed(*a, 3) + " ms / " + Fixed(*b, 3) + " ms" + verdict,
-        goal);
+    if (limit > 0 && cpu) verdict = r <= limit ? " (met)" : " (MISSED)";
+    return Fixed(r, 2) + " = " + Fixed(*a, 3) + " / " + Fixed(*b, 3) + " ms" + verdict;
+  };
+  // "limit" 0 means the ratio has no pass mark of its own.
+  auto ratio = [&](const std::string& figure, const std::string& num, const std::string& den,
+                   double limit, const std::string& goal) {
+    row(figure, ratioText(num, den, true, limit), ratioText(num, den, false, limit), goal);
+  };
+  auto time = [&](const std::string& key, bool cpu) {
+    const auto t = TimeMs(key, cpu);
+    return t ? Fixed(*t, 3) + " ms" : std::string("not run");
   };
 
   for (long n : Args("BM_CrowdStep"))
-    if (TimeMs(Key("BM_RawDetourCrowd", n)))
+    if (TimeMs(Key("BM_RawDetourCrowd", n), false))
       ratio("crowd step / raw Detour, N=" + std::to_string(n), Key("BM_CrowdStep", n),
             Key("BM_RawDetourCrowd", n), 1.3, "<= 1.3");
   ratio("level frame / raw Detour, N=1000", "BM_LevelFrame/1000", "BM_RawDetourCrowd/1000", 2.5,
@@ -97,23 +106,28 @@ void RatioReporter::WriteTable(std::ostream& out) const {
     const long lo = renderArgs.front(), hi = renderArgs.back();
     const auto a = Counter(Key("BM_RenderFrame", lo), "draw_calls");
     const auto b = Counter(Key("BM_RenderFrame", hi), "draw_calls");
-    if (a && b)
-      row("render frame draw calls, N=" + std::to_string(lo) + " -> N=" + std::to_string(hi),
-          Fixed(*a, 0) + " -> " + Fixed(*b, 0) + (*a == *b ? " (met)" : " (MISSED)"), "flat");
+    if (a && b) {
+      const std::string calls =
+          Fixed(*a, 0) + " -> " + Fixed(*b, 0) + (*a == *b ? " (met)" : " (MISSED)");
+      row("render frame draw calls, N=" + std::to_string(lo) + " -> N=" + std::to_string(hi), calls,
+          calls, "flat");
+    }
     ratio("render frame time N=" + std::to_string(hi) + " / N=" + std::to_string(lo),
           Key("BM_RenderFrame", hi), Key("BM_RenderFrame", lo), 0, "-");
   } else {
-    row("render frame draw calls", "not run", "flat");
+    row("render frame draw calls", "not run", "not run", "flat");
   }
 
-  for (long n : Args("BM_LevelLoad"))
-    if (const auto t = TimeMs(Key("BM_LevelLoad", n)))
-      row("level load " + std::to_string(n),
-          Fixed(*t, 1) + " ms" + (*t < 150 ? " (met)" : " (MISSED)"), "< 150 ms");
+  for (long n : Args("BM_LevelLoad")) {
+    const std::string key = Key("BM_LevelLoad", n);
+    const auto t = TimeMs(key, false);
+    row("level load " + std::to_string(n), time(key, true),
+        time(key, false) + (t && *t < 150 ? " (met)" : " (MISSED)"), "< 150 ms");
+  }
   for (long n : {64L, 256L}) {
-    const auto t = TimeMs(Key("BM_AreaPath", n));
+    const std::string key = Key("BM_AreaPath", n);
     row("grid path search " + std::to_string(n) + " x " + std::to_string(n) + ", 30 % blocked",
-        t ? Fixed(*t, 3) + " ms" : "not run", "time per search");
+        time(key, true), time(key, false), "time per search");
   }
 }
 

@@ -18,6 +18,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   struct Result {
     double realMs = 0;
+    double cpuMs = 0;  // of the benchmark's own thread
     std::map<std::string, double> counters;
   };
 
@@ -28,7 +29,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void WriteTable(std::ostream& out) const;
 
  private:
-  std::optional<double> TimeMs(const std::string& key) const;
+  std::optional<double> TimeMs(const std::string& key, bool cpu) const;
   std::optional<double> Counter(const std::string& key, const std::string& counter) const;
   // The argument values run for a benchmark, ascending.
   std::vector<long> Args(const std::string& function) const;

@@ -7,7 +7,10 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace Engine {
 namespace {
@@ -33,10 +36,54 @@ AnimationSystem::~AnimationSystem() {
   AnimationClip::ClearCache();
 }
 
+// The six planes of a camera's view volume, normals pointing inwards.
+struct AnimationSystem::Frustum {
+  Vec4 planes[6];
+  bool Sees(Vec3 centre, float radius) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+std::vector<AnimationSystem::Frustum> AnimationSystem::CameraFrustums() {
+  std::vector<Frustum> out;
+  const Runtime* rt = Runtime::Current();
+  if (!rt || !rt->options().render) return out;  // nothing is drawn: nothing is seen
+  for (const Camera* c : Camera::ActiveCameras()) {
+    // Rows of the clip matrix combine into the planes (Gribb and Hartmann).
+    const Mat4 m = glm::transpose(c->projectionMatrix() * c->worldToCameraMatrix());
+    Frustum f;
+    for (int i = 0; i < 3; ++i) {
+      f.planes[2 * i] = m[3] + m[i];
+      f.planes[2 * i + 1] = m[3] - m[i];
+    }
+    for (Vec4& p : f.planes) p /= std::max(glm::length(Vec3(p)), 1e-6f);
+    out.push_back(f);
+  }
+  return out;
+}
+
 void AnimationSystem::AfterUpdate(float deltaTime) {
+  std::vector<Frustum> frustums;
+  bool frustumsTaken = false;
   // Evaluation calls no user code, so the list cannot change underneath.
-  for (Animator* a : Tracked())
-    if (World::Runnable(a)) a->Evaluate(deltaTime);
+  for (Animator* a : Tracked()) {
+    if (!World::Runnable(a)) continue;
+    bool seen = true;
+    if (a->cullingMode != AnimatorCullingMode::AlwaysAnimate) {
+      if (!frustumsTaken) {
+        frustums = CameraFrustums();
+        frustumsTaken = true;
+      }
+      // The character's middle, about a metre above its feet.
+      const Vec3 centre = a->transform()->position() + Vec3(0, 1, 0);
+      seen = std::any_of(frustums.begin(), frustums.end(), [&](const Frustum& f) {
+        return f.Sees(centre, Animator::kCullingRadius);
+      });
+    }
+    a->Evaluate(deltaTime, seen);
+  }
 }
 
 void AnimationSystem::Track(Animator* animator) {

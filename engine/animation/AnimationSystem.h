@@ -2,6 +2,8 @@
 // after Update and before LateUpdate, so late steps see this frame's pose.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/System.h"
 
 namespace Engine {
@@ -17,6 +19,11 @@ class AnimationSystem final : public EngineSystem {
   // Animators join while enabled on an active object.
   static void Track(Animator* animator);
   static void Untrack(Animator* animator);
+
+ private:
+  struct Frustum;
+  // The view volumes of this frame's active cameras, for culled animators.
+  static std::vector<Frustum> CameraFrustums();
 };
 
 }  // namespace Engine

@@ -747,7 +747,8 @@ void Animator::ComposeAndWritePose() {
   }
 }
 
-void Animator::Evaluate(float deltaTime) {
+void Animator::Evaluate(float deltaTime, bool seen) {
+  if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
   if (!EnsureController()) return;
   EnsureBindings();
   rootPosition_ = Vec3(0);
@@ -756,7 +757,7 @@ void Animator::Evaluate(float deltaTime) {
       (updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : deltaTime) *
       speed;
   for (std::size_t li = 0; li < layers_.size(); ++li) Step(static_cast<int>(li), dt);
-  ComposeAndWritePose();
+  if (seen || cullingMode == AnimatorCullingMode::AlwaysAnimate) ComposeAndWritePose();
   Transform* t = transform();
   deltaPosition_ = t->rotation() * rootPosition_;
   deltaRotation_ = Mathf::AngleAxis(rootYaw_, Vec3(0, 1, 0));

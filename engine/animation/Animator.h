@@ -26,6 +26,11 @@ namespace Engine {
 
 class Transform;
 
+// A character is seen when the frame is drawn and an active camera's view
+// volume holds its object's position with a margin of kCullingRadius; frames
+// that are not drawn (headless runs) see nothing. While unseen,
+// CullUpdateTransforms leaves the bones as they are but keeps the state
+// machines, timing and root motion running; CullCompletely stops everything.
 enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
 // Which clock advances the animator: scaled frame time, or real time so menus
@@ -48,7 +53,9 @@ class Animator final : public Component {
   std::string controller;  // asset path of the controller file; empty: none
   bool applyRootMotion = false;
   float speed = 1;
-  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  // stored only
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  // How far around its object a character may reach and still be seen.
+  static constexpr float kCullingRadius = 2.0f;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   // Explicit humanoid map; bones it leaves out are found by their
   // conventional names ("Hips", "LeftUpperArm", ...) when autoMapHumanBones.
@@ -120,7 +127,8 @@ class Animator final : public Component {
 
   // Advances the state machines by deltaTime and poses the bones. Called by
   // the animation system for enabled animators on active objects.
-  void Evaluate(float deltaTime);
+  // `seen`: whether a camera sees the character, for the culling modes.
+  void Evaluate(float deltaTime, bool seen = true);
 
   // The animation system evaluates it; it takes no per-frame messages, and a
   // crowd of fans keeps the per-frame passes short.

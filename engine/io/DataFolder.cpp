@@ -64,7 +64,9 @@ bool IsInside(const fs::path& root, const fs::path& p) {
 }
 
 bool Refuse(const std::string& name, const std::string& why) {
-  Debug::LogError("DataFolder: refusing file name \"" + name + "\": " + why);
+  Debug::LogError("DataFolder: refusing file name \"" + name + "\": " + why +
+                  "; nothing was read or written. Name a file inside the data folder (" +
+                  DataFolder::Path() + ") by a relative path without \"..\".");
   return false;
 }
 

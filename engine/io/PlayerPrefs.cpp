@@ -418,6 +418,10 @@ void PlayerPrefs::Open(const std::string& filePath) {
   s.values.clear();
 
   if (!failure->corrupt) {
+    // SQLite falls back to opening a missing file read-only and reports
+    // that one's error; the folder refusing the new file is the news.
+    if (const std::string dir = ParentDir(filePath); !hadData && ::access(dir.c_str(), W_OK) != 0)
+      failure->reason = "the folder " + dir + " cannot be written (" + std::strerror(errno) + ")";
     s.mode = hadData ? Mode::Refused : Mode::RetryOpen;
     s.saveFailing = true;
     DataFolder::ReportProblem(

@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -201,7 +202,10 @@ void NavigationSystem::Step(float deltaTime) {
   const std::vector<NavMeshAgent*> agents = agents_;
   for (NavMeshAgent* a : agents)
     if (a->registryIndex_ >= 0) a->BeforeCrowdStep();
+  const auto before = std::chrono::steady_clock::now();
   if (deltaTime > 0) crowd_->update(deltaTime, nullptr);
+  lastCrowdUpdateSeconds_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
   for (NavMeshAgent* a : agents)
     if (a->registryIndex_ >= 0) a->AfterCrowdStep(deltaTime);
 }

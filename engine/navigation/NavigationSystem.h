@@ -58,6 +58,9 @@ class NavigationSystem final : public EngineSystem {
   // transforms written: what AfterUpdate does.
   void Step(float deltaTime);
   void AfterUpdate(float deltaTime) override { Step(deltaTime); }
+  // Seconds the last step spent inside the crowd update itself, so that
+  // benchmarks can tell the crowd's own cost from what is built around it.
+  double lastCrowdUpdateSeconds() const { return lastCrowdUpdateSeconds_; }
 
  private:
   void CreateCrowd(int capacity, float maxRadius);
@@ -73,6 +76,7 @@ class NavigationSystem final : public EngineSystem {
   std::vector<NavMeshObstacle*> obstacles_;
   std::vector<int> filterMasks_;
   bool obstacleWarned_ = false;
+  double lastCrowdUpdateSeconds_ = 0;
 
   struct NearestCache {
     bool valid = false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/render/ImageCodec.h"
+
 namespace Engine {
 namespace {
 
@@ -96,6 +98,40 @@ bool HasOversizedHuffmanTable(const std::uint8_t* p, std::size_t n) {
 // pointer. Empty chunks carry nothing, so dropping them changes no pixel.
 // Chunks are walked as the decoder walks them; the walk stops where it
 // would stop (image end, a chunk running past the data).
+// What is wrong with the PNG's chunk lengths, or empty. The format caps a
+// chunk at 2^31 - 1 bytes, and the decoder, given a larger one, gives up
+// without saying why; it also sizes its image-data buffer from a chunk's
+// claimed length before reading the chunk, so a few bytes claiming a chunk of
+// gigabytes would allocate them.
+std::string ChunkProblem(const std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 8; i + 8 <= n;) {
+    const std::uint32_t length = BigEndian32(p + i);
+    if (length > 0x7FFFFFFFu) return "the picture holds a chunk longer than PNG allows";
+    if (std::memcmp(p + i + 4, "IEND", 4) == 0) return {};
+    const std::size_t next = i + 12 + static_cast<std::size_t>(length);
+    if (next > n)
+      return "the picture is cut short: a chunk claims " + std::to_string(length) +
+             " bytes, the file ends " + std::to_string(next - n) + " bytes before";
+    i = next;
+  }
+  return {};
+}
+
+// The decoder keeps the reason for its last failure in a pointer that is
+// null until a first failure, and some of its failures do not set one; the
+// image codec reads that pointer as a string. One refused decode up front
+// makes sure there is always a reason to read, stale as it may be.
+void GiveTheDecoderAFailureReason() {
+  static const bool primed = [] {
+    const std::uint8_t notAnImage[1] = {0};
+    DecodedImage image;
+    std::string error;
+    ImageCodec::Decode(notAnImage, sizeof notAnImage, image, error);
+    return true;
+  }();
+  (void)primed;
+}
+
 bool DropEmptyImageChunks(const std::uint8_t* p, std::size_t n, std::vector<std::uint8_t>& out) {
   std::size_t i = 8;
   std::vector<std::pair<std::size_t, std::size_t>> dropped;  // offset, 12 bytes each
@@ -125,6 +161,7 @@ bool DropEmptyImageChunks(const std::uint8_t* p, std::size_t n, std::vector<std:
 bool TextureImageCheck::Inspect(const std::uint8_t* data, std::size_t size,
                                 std::vector<std::uint8_t>* repaired, std::string* why) {
   if (repaired) repaired->clear();
+  GiveTheDecoderAFailureReason();
   if (!data || size == 0) return true;  // the decoder says what is missing
   std::uint32_t w = 0, h = 0;
   if (ClaimedSize(data, size, w, h) &&
@@ -138,6 +175,12 @@ bool TextureImageCheck::Inspect(const std::uint8_t* data, std::size_t size,
   if (HasOversizedHuffmanTable(data, size)) {
     if (why) *why = "the picture holds a malformed Huffman table (more than 256 codes)";
     return false;
+  }
+  if (IsPng(data, size)) {
+    if (std::string problem = ChunkProblem(data, size); !problem.empty()) {
+      if (why) *why = problem;
+      return false;
+    }
   }
   std::vector<std::uint8_t> cleaned;
   if (IsPng(data, size) && DropEmptyImageChunks(data, size, cleaned)) {

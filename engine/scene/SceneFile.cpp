@@ -419,6 +419,21 @@ Parsed ParseText(const std::string& file, const std::string& text) {
     // prefix.
     if (const std::size_t c = what.find(": "); c != std::string::npos) what = what.substr(c + 2);
     p.error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
+  } catch (const Json::exception& e) {
+    // A number too large for a double ("1e999") is refused with another
+    // exception that carries no position; the number itself is in the text.
+    std::string what = e.what();
+    if (const std::size_t c = what.find("] "); c != std::string::npos) what = what.substr(c + 2);
+    std::size_t at = 0;
+    if (const std::size_t q = what.find('\''); q != std::string::npos) {
+      const std::size_t end = what.find('\'', q + 1);
+      if (end != std::string::npos) {
+        const std::size_t found = text.find(what.substr(q + 1, end - q - 1));
+        if (found != std::string::npos) at = found;
+      }
+    }
+    const auto [line, col] = LineColumn(text, at);
+    p.error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
   }
   return p;
 }

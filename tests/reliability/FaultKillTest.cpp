@@ -76,13 +76,18 @@ TEST_F(FaultKillTest, KilledWhileSavingKeepsTheLastLevelOrTheOneBefore) {
     Found now;
     ASSERT_TRUE(Check(now));
     // A save that returned must be there; the one under way when the kill
-    // came may or may not be.
-    for (auto [what, stored, previous] : {std::tuple{"prefs", now.level, before.level},
-                                          std::tuple{"texture", now.texture, before.texture},
+    // came may or may not be. Each level is saved to the store first, then
+    // to the files, so a file's save under way is of the stored level.
+    const int lastPrefs = LastSaid(said, "prefs", before.level);
+    EXPECT_TRUE(now.level == lastPrefs || now.level == lastPrefs + 1)
+        << "prefs: stored " << now.level << ", last saved " << lastPrefs << "\n"
+        << writer.Output();
+    for (auto [what, stored, previous] : {std::tuple{"texture", now.texture, before.texture},
                                           std::tuple{"settings", now.settings, before.settings}}) {
       const int last = LastSaid(said, what, previous);
-      EXPECT_TRUE(stored == last || stored == last + 1)
-          << what << ": stored " << stored << ", last saved " << last << "\n"
+      EXPECT_TRUE(stored == last || stored == now.level)
+          << what << ": stored " << stored << ", last saved " << last << ", store at " << now.level
+          << "\n"
           << writer.Output();
     }
     // Each killed write may leave its temporary until the next write of that

@@ -1,10 +1,13 @@
 // One bone of a rigged character that carries a rigid body: kinematic while
 // the character animates, dynamic while it is limp; reports its collisions.
-// A part whose rigid body is switched off is dormant: it costs the physics
-// nothing until it first goes limp, when its body, colliders and joint join
-// the simulation (crowds of fans that rarely fall need no limbs in it).
+// A part whose rigid body is switched off is dormant: at its start-up it
+// packs that body and its switched-off colliders and joint away, so they cost
+// the physics and the frame nothing, and it unpacks them the first time it
+// goes limp (crowds of fans that rarely fall need no limbs in the simulation).
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Z_External/KorvaneFramework/core/CallbackList.h"
@@ -47,10 +50,10 @@ class RiggedBodyPart : public Engine::Component {
   int BodyBone() const { return humanBodyBone; }
   bool IsRagdoll() const { return isRagdoll; }
   Engine::Rigidbody* rigidbody() const { return cachedRigidBody_.Get(); }
-  // Its physics is still switched off, waiting for the first fall.
+  // Its physics is switched off or packed away, waiting for the first fall.
   bool IsDormant() const;
-  // Switches the physics of a dormant part on where the bone stands now
-  // (kinematic unless limp), with the parts its joint hangs from.
+  // Gives a dormant part its physics where the bone stands now (kinematic
+  // unless limp), with the parts its joint hangs from.
   void WakePhysics();
 
   void RagdollAddForce(Engine::Vec3 force, Engine::Vec3 location, Engine::ForceMode forceMode);
@@ -66,6 +69,18 @@ class RiggedBodyPart : public Engine::Component {
 
  private:
   int RetrieveHumanBoneType(Engine::Animator* animator, bool ragdollBones) const;
+  void PackDormantPhysics();
+
+  // A physics component packed away: its registered type and its settings as
+  // the scene files write them; references to other components are kept as
+  // their object and type, since those may be packed and remade as well.
+  struct PackedComponent {
+    std::string type;
+    std::string settings;
+    std::vector<std::pair<int, std::pair<Engine::Ref<Engine::SceneObject>, std::string>>> refs;
+  };
+  std::vector<PackedComponent> packed_;
+  std::vector<Engine::Ref<Engine::Component>> packedOriginals_;  // until the frame ends
   Engine::Ref<Engine::Rigidbody> cachedRigidBody_;
 };
 

@@ -32,74 +32,100 @@ std::string Text(Vec2Int v) { return "(" + std::to_string(v.x) + ", " + std::to_
 // others in their order, as erasing from the list would.
 class OpenList {
  public:
-  explicit OpenList(std::size_t capacity) {
-    while (leaves_ < capacity) leaves_ *= 2;
-    minF_.assign(2 * leaves_, kNone);
-    minH_.assign(2 * leaves_, kNone);
-    ids_.assign(leaves_, -1);
-  }
-
   bool Empty() const { return count_ == 0; }
 
   // Appends `id` and returns its slot, which stays the same until it leaves.
   std::size_t Push(int id, int f, int h) {
+    if (next_ == leaves_) Grow();
     const std::size_t slot = next_++;
     ids_[slot] = id;
     ++count_;
-    Set(slot, f, h);
+    Set(slot, {f, h});
     return slot;
   }
 
   // The entry's f went down (its h never changes while it is open).
-  void Lower(std::size_t slot, int f, int h) { Set(slot, f, h); }
+  void Lower(std::size_t slot, int f, int h) { Set(slot, {f, h}); }
 
   // Removes and returns the entry the list scan would pick.
   int Pop() {
     // Empty slots hold kNone, so this finds the first entry still open.
-    std::size_t pick = FirstFrom(1, 0, leaves_, 0, kNone - 1, kNone - 1);
+    std::size_t pick = FindFrom(0, {kNone - 1, kNone - 1});
     for (;;) {
-      const std::size_t next =
-          FirstFrom(1, 0, leaves_, pick + 1, minF_[leaves_ + pick], minH_[leaves_ + pick] - 1);
+      const Mins& p = tree_[leaves_ + pick];
+      const std::size_t next = FindFrom(pick + 1, {p.f, p.h - 1});
       if (next == kMissing) break;
       pick = next;
     }
     const int id = ids_[pick];
     ids_[pick] = -1;
     --count_;
-    Set(pick, kNone, kNone);
+    Set(pick, {kNone, kNone});
     return id;
   }
 
  private:
+  struct Mins {
+    int f, h;
+  };
   static constexpr int kNone = std::numeric_limits<int>::max();
   static constexpr std::size_t kMissing = std::numeric_limits<std::size_t>::max();
 
-  void Set(std::size_t slot, int f, int h) {
+  static bool Fits(const Mins& m, const Mins& limit) { return m.f <= limit.f && m.h <= limit.h; }
+
+  // Doubles the slots; small searches never pay for a tree the grid's size.
+  void Grow() {
+    const std::size_t leaves = leaves_ ? leaves_ * 2 : 64;
+    std::vector<Mins> tree(2 * leaves, Mins{kNone, kNone});
+    for (std::size_t i = 0; i < next_; ++i) tree[leaves + i] = tree_[leaves_ + i];
+    for (std::size_t n = leaves - 1; n >= 1; --n)
+      tree[n] = {std::min(tree[2 * n].f, tree[2 * n + 1].f),
+                 std::min(tree[2 * n].h, tree[2 * n + 1].h)};
+    tree_ = std::move(tree);
+    ids_.resize(leaves, -1);
+    leaves_ = leaves;
+  }
+
+  void Set(std::size_t slot, Mins value) {
     std::size_t n = leaves_ + slot;
-    minF_[n] = f;
-    minH_[n] = h;
+    tree_[n] = value;
     for (n /= 2; n >= 1; n /= 2) {
-      minF_[n] = std::min(minF_[2 * n], minF_[2 * n + 1]);
-      minH_[n] = std::min(minH_[2 * n], minH_[2 * n + 1]);
+      const Mins m{std::min(tree_[2 * n].f, tree_[2 * n + 1].f),
+                   std::min(tree_[2 * n].h, tree_[2 * n + 1].h)};
+      if (m.f == tree_[n].f && m.h == tree_[n].h) break;  // nothing above changes
+      tree_[n] = m;
     }
   }
 
-  // The first open slot at or after `from`, inside node `n` covering
-  // [lo, hi), with f <= maxF and h <= maxH.
-  std::size_t FirstFrom(std::size_t n, std::size_t lo, std::size_t hi, std::size_t from, int maxF,
-                        int maxH) const {
-    if (hi <= from || minF_[n] > maxF || minH_[n] > maxH || lo >= next_) return kMissing;
-    if (hi - lo == 1) return ids_[lo] >= 0 ? lo : kMissing;
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const std::size_t left = FirstFrom(2 * n, lo, mid, from, maxF, maxH);
-    if (left != kMissing) return left;
-    return FirstFrom(2 * n + 1, mid, hi, from, maxF, maxH);
+  // The first slot at or after `from` holding an open entry within `limit`.
+  // Climbs from the leaf and only descends into right-hand subtrees whose
+  // minima could fit, so a nearby answer costs little.
+  std::size_t FindFrom(std::size_t from, Mins limit) const {
+    if (from >= next_) return kMissing;
+    std::size_t n = leaves_ + from;
+    if (Fits(tree_[n], limit)) return from;
+    for (; n > 1; n /= 2) {
+      if (n % 2 == 0 && Fits(tree_[n + 1], limit)) {
+        const std::size_t found = Descend(n + 1, limit);
+        if (found != kMissing) return found;
+      }
+    }
+    return kMissing;
   }
 
-  std::size_t leaves_ = 1;
+  // The leftmost fitting leaf below node `n`. Both minima fitting does not
+  // mean one entry fits both, hence the search may back out of a subtree.
+  std::size_t Descend(std::size_t n, Mins limit) const {
+    if (!Fits(tree_[n], limit)) return kMissing;
+    if (n >= leaves_) return n - leaves_;
+    const std::size_t left = Descend(2 * n, limit);
+    return left != kMissing ? left : Descend(2 * n + 1, limit);
+  }
+
+  std::size_t leaves_ = 0;
   std::size_t next_ = 0;
   std::size_t count_ = 0;
-  std::vector<int> minF_, minH_;
+  std::vector<Mins> tree_;
   std::vector<int> ids_;
 };
 
@@ -120,8 +146,7 @@ class AreaGrid2D::Search {
         startRecord_(owner.ArraySize()),
         nodes_(static_cast<std::size_t>(owner.ArraySize()) + 1),
         openSlot_(nodes_.size(), kClosedOrNew),
-        inClosed_(nodes_.size(), 0),
-        open_(nodes_.size()) {
+        inClosed_(nodes_.size(), 0) {
     for (int y = 0; y < owner.gridSize.y; ++y)
       for (int x = 0; x < owner.gridSize.x; ++x)
         nodes_[static_cast<std::size_t>(x + y * owner.gridSize.x)].index = {x, y};

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "engine/core/CommandLine.h"
@@ -32,6 +35,15 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
       {{"--dt", "nan"}, "--dt needs"},
       {{"--width", "5"}, "--width needs"},
       {{"--scene", ""}, "--scene needs"},
+      {{"--autoplay", "--levels", "3", "--level", "12", "--record", "run.txt"}, nullptr},
+      {{"--replay", "run.txt", "--validate-levels"}, nullptr},
+      {{"--levels", "0"}, "--levels needs"},
+      {{"--levels"}, "--levels needs"},
+      {{"--level", "two"}, "--level needs"},
+      {{"--level", "0"}, "--level needs"},
+      {{"--record"}, "--record needs"},
+      {{"--replay", ""}, "--replay needs"},
+      {{"--record", "a", "--replay", "b"}, "cannot be used together"},
   };
   for (const Case& c : cases) {
     Engine::CommandLine cl;
@@ -48,10 +60,18 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(*cl.frames, 120);
   EXPECT_EQ(cl.seed, 7u);
+  EXPECT_FALSE(cl.autoplay);
+  EXPECT_FALSE(cl.levels);
+  ASSERT_FALSE(Engine::CommandLine::Parse({"--autoplay", "--levels", "3", "--level", "12"}, cl));
+  EXPECT_TRUE(cl.autoplay);
+  EXPECT_EQ(*cl.levels, 3);
+  EXPECT_EQ(*cl.level, 12);
 }
 
-int RunApp(const std::string& args, std::string* out = nullptr) {
-  const std::string cmd = std::string(BODYGUARD_APP_PATH) + " " + args + " 2>&1";
+// Standard output only when `stdoutOnly`, else both streams.
+int RunApp(const std::string& args, std::string* out = nullptr, bool stdoutOnly = false) {
+  const std::string cmd =
+      std::string(BODYGUARD_APP_PATH) + " " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[512];
@@ -75,6 +95,67 @@ TEST(Executable, RunsHeadlessAndRefusesBadOptions) {
   EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out),
             1);
   std::filesystem::remove_all(dir);
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("bodyguard-cli-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Data() const { return " --data-dir " + (dir_ / "data").string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Headless, PrintsExactlyOneLinePerLevelOutcome) {
+  const std::regex won(R"(level 1: won after \d+\.\d s, life \d+/\d+\n)");
+  const std::regex any(R"(level 1: (won after \d+\.\d s, life \d+/\d+|lost after \d+\.\d s)\n)");
+  std::string out;
+  ASSERT_EQ(RunApp("--headless --autoplay --levels 1" + Data(), &out, true), 0) << out;
+  EXPECT_TRUE(std::regex_match(out, won)) << out;
+  // Nobody steering: the same one line, whichever the outcome.
+  ASSERT_EQ(RunApp("--headless --levels 1 --fresh" + Data(), &out, true), 0) << out;
+  EXPECT_TRUE(std::regex_match(out, any)) << out;
+}
+
+TEST_F(Headless, LevelSetsTheStoredLevelNumberBeforeTheGameStarts) {
+  std::string out;
+  ASSERT_EQ(RunApp("--headless --autoplay --levels 1 --level 3" + Data(), &out, true), 0) << out;
+  EXPECT_EQ(out.rfind("level 3: ", 0), 0u) << out;
+  // Stored: the next run without --level starts there too.
+  ASSERT_EQ(RunApp("--headless --autoplay --levels 1" + Data(), &out, true), 0) << out;
+  EXPECT_EQ(out.rfind("level 3: ", 0), 0u) << out;
+}
+
+TEST_F(Headless, ReplayEndsAsTheRecordingDidOrSaysWhereItWentAnotherWay) {
+  const std::string rec = (dir_ / "run.txt").string();
+  std::string recorded, replayed;
+  ASSERT_EQ(
+      RunApp("--headless --autoplay --levels 1 --seed 3 --record " + rec + Data(), &recorded, true),
+      0);
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_EQ(RunApp("--headless --replay " + rec, &replayed, true), 0) << replayed;
+  EXPECT_EQ(replayed, recorded);
+
+  // A recording that claims another outcome: the replay tells the difference.
+  std::ifstream in(rec);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string edited = text.str();
+  const std::size_t at = edited.find("\no ");
+  ASSERT_NE(at, std::string::npos);
+  edited.replace(at, 3, "\no 1");  // another frame
+  std::ofstream(rec, std::ios::trunc) << edited;
+  std::string out;
+  EXPECT_EQ(RunApp("--headless --replay " + rec, &out), 3) << out;
+  EXPECT_NE(out.find("went another way"), std::string::npos) << out;
+
+  EXPECT_EQ(RunApp("--headless --replay " + (dir_ / "missing.txt").string(), &out), 2);
+  EXPECT_NE(out.find("cannot read the recording"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestLevel.h"
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
@@ -36,7 +37,7 @@ using Korvane::Game::GlobalEventCallback;
 using Korvane::Game::GlobalGameEvents;
 using Korvane::UI::Panel;
 
-const std::string kFanLevel = std::string(BODYGUARD_TEST_FIXTURES) + "/FanLevel.json";
+const std::string kFanLevel = AppTest::FanLevelPath();
 
 template <class P>
 P* Find() {
@@ -78,16 +79,7 @@ class GameFlow : public ::testing::Test {
     session_ = std::make_unique<App::GameSession>(s);
     std::string error;
     ASSERT_TRUE(session_->Begin(error)) << error;
-    auto list = Engine::SceneManager::BuildList();
-    list.push_back({"TestLevel", levelScene});
-    Engine::SceneManager::SetBuildList(list);
-    auto* manager = Korvane::Game::IGameManager::Instance();
-    ASSERT_NE(manager, nullptr);
-    manager->sceneConfiguration = Korvane::Game::IGameManager::eSingleLevelLoop;
-    manager->levelSceneName = "TestLevel";
-    // The test level brings its own menus, so that every copy of the level
-    // has a start menu that starts it.
-    if (auto* menus = Engine::SceneObject::Find("Menus")) Engine::DestroyImmediate(menus);
+    AppTest::UseTestLevel(levelScene);
   }
 
   // Frames until `pred` holds; false after `frames`.
@@ -198,6 +190,24 @@ TEST_F(GameFlow, WinFinishesFlashesAndContinueReachesTheNextLevelSavedForTheNext
   ASSERT_TRUE(next.Begin(error)) << error;
   EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel", 0), 5);
   EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 5);
+}
+
+TEST(GameFlowStuck, ALevelThatNothingStartsIsReportedEarly) {
+  // A level scene without a start menu, while the main scene's menus are gone.
+  App::SessionSettings s;
+  s.menus = true;
+  s.levels = 1;
+  App::GameSession session(s);
+  std::string error;
+  ASSERT_TRUE(session.Begin(error)) << error;
+  AppTest::UseTestLevel("scenes/LevelScene.json");
+  while (session.Step()) {
+  }
+  EXPECT_NE(session.error().find("level 1: its scene loaded but nothing started it"),
+            std::string::npos)
+      << session.error();
+  EXPECT_LT(session.frame(), 60 * 30);
+  EXPECT_TRUE(session.outcomes()->all().empty());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
 
 using AnimTest::Rig;
 
@@ -185,5 +187,60 @@ TEST(AnimatorRootMotion, SwitchingItOnMidClipMovesFromThenOn) {
   rt.Frames(30);
   EXPECT_NEAR(rig.root->transform()->position().y, 0.5f, 1e-3f);
 }
+
+// Culling: a rig 10 m in front of a camera or behind it, or with no camera
+// at all, in frames that are drawn or not.
+struct CullingCase {
+  const char* name;
+  Engine::AnimatorCullingMode mode;
+  bool drawn;
+  int camera;  // 0 none, 1 looking at the rig, -1 looking away
+  bool bonesMove;
+  bool timeRuns;
+};
+
+class AnimatorCulling : public ::testing::TestWithParam<CullingCase> {};
+
+TEST_P(AnimatorCulling, UnseenRigsSkipWhatTheirModeCulls) {
+  const CullingCase& c = GetParam();
+  Engine::RuntimeOptions options;
+  if (c.drawn) {
+    std::string why;
+    if (!Engine::GraphicsDevice::OpenOffscreen(why)) GTEST_SKIP() << "no EGL context: " << why;
+    options.render = true;
+    options.width = 64;
+    options.height = 64;
+  }
+  Engine::Runtime rt(options);
+  if (c.camera != 0) {
+    auto* cam = Engine::SceneObject::Create("Camera");
+    cam->transform()->SetPosition({0, 1, -10});
+    if (c.camera < 0) cam->transform()->SetEulerAngles({0, 180, 0});
+    cam->AddComponent<Engine::Camera>();
+  }
+  Rig rig;
+  rig.animator->cullingMode = c.mode;
+  rig.animator->SetBool("Walking", true);
+  rig.animator->Play("Walk");  // yaw 0 -> 90 over one second
+  rt.Frames(12);
+  EXPECT_EQ(std::abs(rig.ArmYaw()) > 1, c.bonesMove);
+  const float time = rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  EXPECT_NEAR(time, c.timeRuns ? 0.2f : 0.0f, 1e-3f);
+}
+
+using Mode = Engine::AnimatorCullingMode;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimatorCulling,
+    ::testing::Values(
+        CullingCase{"AlwaysHeadless", Mode::AlwaysAnimate, false, 1, true, true},
+        CullingCase{"TransformsHeadless", Mode::CullUpdateTransforms, false, 1, false, true},
+        CullingCase{"CompletelyHeadless", Mode::CullCompletely, false, 1, false, false},
+        CullingCase{"AlwaysBehind", Mode::AlwaysAnimate, true, -1, true, true},
+        CullingCase{"TransformsSeen", Mode::CullUpdateTransforms, true, 1, true, true},
+        CullingCase{"TransformsBehind", Mode::CullUpdateTransforms, true, -1, false, true},
+        CullingCase{"TransformsNoCamera", Mode::CullUpdateTransforms, true, 0, false, true},
+        CullingCase{"CompletelySeen", Mode::CullCompletely, true, 1, true, true},
+        CullingCase{"CompletelyBehind", Mode::CullCompletely, true, -1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,6 +60,12 @@ Bytes WithJpegSize(Bytes jpg, std::uint16_t w, std::uint16_t h) {
   return jpg;
 }
 
+// The first image-data chunk claims `length` bytes.
+Bytes WithChunkLength(Bytes png, std::uint32_t length) {
+  PutBigEndian32(png, Find(png, "IDAT") - 4, length);
+  return png;
+}
+
 // The first Huffman table claims 16 x 255 codes, far more than its 256 slots.
 Bytes WithOversizedHuffmanTable(Bytes jpg) {
   const std::size_t dht = Find(jpg, "\xFF\xC4");
@@ -85,6 +91,8 @@ TEST(TextureImageCheck, DecoderTrapsAreRefusedWithAReasonAndLeaveTheTexture) {
       {"PNG too tall", WithPngSize(png, 1, 20000), "claims a size"},
       {"JPEG claiming 65535x65535", WithJpegSize(jpg, 0xFFFF, 0xFFFF), "claims a size"},
       {"JPEG with an oversized Huffman table", WithOversizedHuffmanTable(jpg), "Huffman"},
+      {"PNG chunk longer than the format allows", WithChunkLength(png, 0xFFFFFFEFu), "chunk"},
+      {"PNG chunk claiming 2 GB in a short file", WithChunkLength(png, 0x7FFFFFF0u), "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

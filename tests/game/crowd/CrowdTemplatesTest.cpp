@@ -112,7 +112,8 @@ TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
   const int objects = Engine::PhysicsWorld::Current()->ObjectCount();
   for (const auto& part : parts) {
     EXPECT_TRUE(part->IsDormant()) << part->objectName();
-    EXPECT_FALSE(part->rigidbody()->IsEnabled()) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
   }
   const Vec3 head = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head")->position();
 
@@ -125,8 +126,11 @@ TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
             objects + static_cast<int>(parts.size()));
   for (const auto& part : parts) {
     EXPECT_FALSE(part->IsDormant()) << part->objectName();
+    ASSERT_NE(part->rigidbody(), nullptr) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), part->rigidbody()) << part->objectName();
     EXPECT_TRUE(part->rigidbody()->IsEnabled()) << part->objectName();
     EXPECT_FALSE(part->rigidbody()->isKinematic) << part->objectName();
+    EXPECT_NE(part->GetComponent<Engine::Collider>(), nullptr) << part->objectName();
   }
   // The limbs start from the pose the fan had and stay jointed as it falls.
   Engine::Transform* hips = fan->transform()->Find("Hips");
@@ -135,6 +139,36 @@ TEST_F(Templates, TemplateFanChasesAndGetsLimbBodiesOnlyWhenItGoesLimp) {
   rt->Frames(60);
   EXPECT_LT(headBone->position().y, head.y - 0.3f) << "the limp fan did not fall";
   EXPECT_LT(glm::distance(headBone->position(), hips->position()), 1.0f) << "the head came off";
+}
+
+// Pushes its fan over in its first physics step, in the frame its limbs were
+// packed away, as a fall zone that it spawned in would.
+class FallAtOnce : public Engine::Component {
+ public:
+  void FixedUpdate() override {
+    if (done) return;
+    done = true;
+    GetComponent<CrowdCharacterController>()->ActivateRagdoll(true);
+  }
+  bool done = false;
+};
+
+TEST_F(Templates, AFanFallingInItsFirstFrameStillGetsJointedLimbs) {
+  Engine::LogCapture cap;
+  SceneObject* fan = Load("templates/Fan.json", {1, 0, 15});
+  fan->AddComponent<FallAtOnce>();
+  rt->Frame(0.05f);  // long enough for physics steps
+  rt->Frames(3);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+  auto* controller = fan->GetComponent<CrowdCharacterController>();
+  for (const auto& part : controller->riggedCharacter->BodyParts()) {
+    EXPECT_EQ(part->GetComponents<Engine::Rigidbody>().size(), 1u) << part->objectName();
+    EXPECT_EQ(part->GetComponent<Engine::Rigidbody>(), part->rigidbody()) << part->objectName();
+  }
+  Engine::Transform* hips = fan->transform()->Find("Hips");
+  Engine::Transform* head = fan->transform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
+  rt->Frames(60);
+  EXPECT_LT(glm::distance(head->position(), hips->position()), 1.0f) << "the head came off";
 }
 
 TEST_F(Templates, ShirtsComeFromTheLevelsFanColoursAndSleevesShowTheKind) {

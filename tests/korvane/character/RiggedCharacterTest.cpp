@@ -8,6 +8,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
@@ -90,6 +93,50 @@ TEST_F(Rigged, IgnoredBodiesAreNotPartsAndTheBlendOnlyLeavesARagdoll) {
   EXPECT_FALSE(c->IsRagdoll());
   rt.Frames(40);
   EXPECT_TRUE(c->Animator()->IsEnabled());
+}
+
+TEST_F(Rigged, DormantPartsJoinThePhysicsOnlyWhenTheyGoLimp) {
+  auto* o = Humanoid();
+  for (auto* b : o->GetComponentsInChildren<Engine::Rigidbody>(true)) b->SetEnabled(false);
+  for (auto* col : o->GetComponentsInChildren<Engine::Collider>(true)) col->SetEnabled(false);
+  for (auto* j : o->GetComponentsInChildren<Engine::CharacterJoint>(true)) j->SetEnabled(false);
+  auto* c = o->AddComponent<RiggedCharacter>();
+  o->SetActive(true);
+  rt.Frames(2);
+  auto* world = Engine::PhysicsWorld::Current();
+  const int before = world->ObjectCount();
+  ASSERT_GT(c->GetChildrenCount(), 8);
+  for (const auto& p : c->BodyParts()) EXPECT_TRUE(p->IsDormant()) << p->objectName();
+
+  // A limp arm hangs from the spine, which hangs from the hips: those join
+  // the simulation too, still following the animation.
+  c->GetBodyPart(HumanBodyBones::LeftUpperArm)->SetIsRagdoll(true, true);
+  rt.Frames(2);
+  struct Case {
+    HumanBodyBones bone;
+    bool dormant;
+    bool kinematic;
+  };
+  for (const Case& k :
+       {Case{HumanBodyBones::LeftUpperArm, false, false},
+        Case{HumanBodyBones::LeftLowerArm, false, false}, Case{HumanBodyBones::Spine, false, true},
+        Case{HumanBodyBones::Hips, false, true}, Case{HumanBodyBones::Head, true, true},
+        Case{HumanBodyBones::RightUpperArm, true, true}}) {
+    RiggedBodyPart* p = c->GetBodyPart(k.bone);
+    ASSERT_NE(p, nullptr) << static_cast<int>(k.bone);
+    EXPECT_EQ(p->IsDormant(), k.dormant) << static_cast<int>(k.bone);
+    EXPECT_EQ(p->GetComponent<Engine::Rigidbody>() == nullptr, k.dormant)
+        << static_cast<int>(k.bone);
+    if (!k.dormant) {
+      EXPECT_EQ(p->rigidbody()->isKinematic, k.kinematic) << static_cast<int>(k.bone);
+    }
+  }
+  EXPECT_EQ(world->ObjectCount(), before + 4);
+
+  c->SetRagdoll(true);
+  rt.Frames(2);
+  EXPECT_EQ(world->ObjectCount(), before + c->GetChildrenCount());
+  EXPECT_EQ(Kinematic(c), std::vector<bool>(c->BodyParts().size(), false));
 }
 
 TEST_F(Rigged, PartialRagdollLimbsGoLimpWithTheirChildren) {

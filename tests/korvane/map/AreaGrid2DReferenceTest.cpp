@@ -91,4 +91,34 @@ TEST(AreaGrid2DReference, SamePathsAsTheListScanningSearchOnRandomGrids) {
   }
 }
 
+// Larger grids keep hundreds of entries open at once, which is where the
+// pick's walk over the open list in order has the most ties to get right.
+TEST(AreaGrid2DReference, SamePathsOnLargerGridsAcrossDensities) {
+  struct Case {
+    unsigned blockedPercent;
+    bool cornerToCorner;
+  };
+  const Case cases[] = {{0, true}, {0, false}, {15, false}, {30, true}, {30, false}, {45, false}};
+  std::mt19937 rng(777);
+  for (const Case& c : cases) {
+    for (int round = 0; round < 6; ++round) {
+      const int w = 20 + static_cast<int>(rng() % 21), h = 20 + static_cast<int>(rng() % 21);
+      AreaGrid2D grid({w, h}, {0, 0}, 1.0f);
+      for (int i = 0; i < grid.ArraySize(); ++i)
+        grid.SetPointReachable(i, rng() % 100 >= c.blockedPercent);
+      Vec2Int start{0, 0}, end{w - 1, h - 1};
+      if (!c.cornerToCorner) {
+        start = {static_cast<int>(rng() % w), static_cast<int>(rng() % h)};
+        end = {static_cast<int>(rng() % w), static_cast<int>(rng() % h)};
+      }
+      SCOPED_TRACE("blocked " + std::to_string(c.blockedPercent) + "%, round " +
+                   std::to_string(round) + ", " + std::to_string(w) + " x " + std::to_string(h));
+      std::vector<Vec2> expected, got;
+      const bool expectedFound = ReferencePath(grid, start, end, expected);
+      EXPECT_EQ(grid.ConstructPath(start, end, got), expectedFound);
+      EXPECT_EQ(got, expected);
+    }
+  }
+}
+
 }  // namespace

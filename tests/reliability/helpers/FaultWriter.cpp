@@ -79,7 +79,9 @@ int Check(const std::string& dir) {
   if (!Engine::PlayerPrefs::IsOpen() || cap.Count(Engine::LogType::Error) != 0)
     return Fail("the preference store did not open cleanly: " + cap.Dump());
   const int level = Engine::PlayerPrefs::GetInt(kLevelKey);
-  for (int k = 0; k < kPadding && level > 0; ++k)
+  // The game stores the level alone; the writer's other values come with it.
+  const bool padded = Engine::PlayerPrefs::HasKey("pad0");
+  for (int k = 0; k < kPadding && padded; ++k)
     if (Engine::PlayerPrefs::GetString("pad" + std::to_string(k)) != PadValue(level))
       return Fail("the preference store mixes two saves (pad" + std::to_string(k) + ")");
 

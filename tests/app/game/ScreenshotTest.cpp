@@ -1,0 +1,234 @@
+// The game as a player sees it, rendered offscreen: the start menu, a level
+// in play with fans at the bodyguard, a fan thrown out of a fall zone, the
+// win panel and the lose panel. Each frame is also written as a PNG under
+// the build folder (app-screens/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestLevel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
+#include "app/bodyguard/BodyguardBot.h"
+#include "app/bodyguard/GameSession.h"
+#include "engine/core/Find.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/BodyGuardController.h"
+#include "game/CrowdCharacterController.h"
+#include "game/Level.h"
+#include "game/StarController.h"
+
+namespace {
+namespace Menu = Korvane::UI::DefaultLevelMenu;
+using Engine::Color32;
+using Korvane::UI::Panel;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+// The buttons' face: white or the menus' yellow.
+bool IsButtonFace(Color32 c) { return c.r > 200 && c.g > 170; }
+bool IsDarkCloth(Color32 c) { return c.r < 90 && c.g < 90 && c.b < 110; }
+bool IsLabelInk(Color32 c) { return c.r < 90 && c.g < 80 && c.b < 60; }
+bool IsGold(Color32 c) { return c.r > 200 && c.g > 140 && c.b < 130 && c.r > c.b + 90; }
+bool IsWarningRed(Color32 c) { return c.r > 200 && c.g < 150 && c.b < 150 && c.r > c.g + 80; }
+bool IsCarpetRed(Color32 c) { return c.r > 110 && c.g < 60 && c.b < 60; }
+bool IsSuit(Color32 c) { return c.r < 70 && c.g < 70 && c.b < 90; }
+
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!Engine::GraphicsDevice::OpenOffscreen(why)) GTEST_SKIP() << "no EGL context: " << why;
+    App::SessionSettings s;
+    s.runtime.render = true;
+    s.runtime.width = kWidth;
+    s.runtime.height = kHeight;
+    s.runtime.seed = 1;
+    session_ = std::make_unique<App::GameSession>(s);
+    std::string error;
+    ASSERT_TRUE(session_->Begin(error)) << error;
+    AppTest::UseTestLevel(AppTest::FanLevelPath());
+  }
+
+  // Frames (with the built-in player's taps and steering when `bot` is set)
+  // until `pred` holds.
+  bool Until(const std::function<bool()>& pred, int frames, App::BodyguardBot* bot = nullptr) {
+    for (int i = 0; i < frames; ++i) {
+      if (pred()) return true;
+      if (bot) bot->BeforeFrame();
+      session_->Step();
+    }
+    return pred();
+  }
+
+  const std::vector<Color32>& Frame(const std::string& name) {
+    int w = 0, h = 0;
+    const std::vector<Color32>& px = Engine::GraphicsDevice::LastFrame(w, h);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    const auto dir = std::filesystem::path(BODYGUARD_TEST_BINARY_DIR) / "app-screens";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(Engine::GraphicsDevice::WriteScreenshot((dir / (name + ".png")).string(), error))
+        << error;
+    return px;
+  }
+
+  // Share of the pixels inside a screen rectangle (origin bottom left) that pass `test`.
+  static float Share(const std::vector<Color32>& px, Engine::Rect r, bool (*test)(Color32)) {
+    int hits = 0, all = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.x + r.width)); ++x) {
+        ++all;
+        hits += test(px[static_cast<std::size_t>(y) * kWidth + x]);
+      }
+    return all ? float(hits) / float(all) : 0.0f;
+  }
+  static Engine::Rect RectOf(const Engine::Component* c) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(c->transform());
+    return rect ? rect->screenRect() : Engine::Rect{};
+  }
+  static Engine::Rect RectOf(const std::string& path) {
+    Engine::SceneObject* o = Engine::SceneObject::Find(path);
+    auto* rect = o ? dynamic_cast<Engine::RectTransform*>(o->transform()) : nullptr;
+    return rect ? rect->screenRect() : Engine::Rect{};
+  }
+  // A square of `half` pixels around where a world point lands on screen.
+  static Engine::Rect Around(Engine::Vec3 world, float half) {
+    const Engine::Vec3 p = Engine::Camera::main()->WorldToScreenPoint(world);
+    return {p.x - half, p.y - half, 2 * half, 2 * half};
+  }
+  static bool OnScreen(Engine::Vec3 world) {
+    const Engine::Vec3 p = Engine::Camera::main()->WorldToScreenPoint(world);
+    return p.z > 0 && p.x > 0 && p.x < kWidth && p.y > 0 && p.y < kHeight;
+  }
+
+  void StartLevel(App::BodyguardBot& bot) {
+    ASSERT_TRUE(Until(
+        [] {
+          const Level* l = Engine::FindObjectOfType<Level>();
+          return l && l->currentState == Level::ePlaying;
+        },
+        600, &bot));
+  }
+
+  std::unique_ptr<App::GameSession> session_;
+};
+
+TEST_F(Screens, StartMenuShowsTheTitleAndThePlayButton) {
+  // The level scene (which brings the menus) loads in the first frames.
+  Menu::DefaultStartMenuPanel* menu = nullptr;
+  ASSERT_TRUE(Until(
+      [&] {
+        menu = Engine::FindObjectOfType<Menu::DefaultStartMenuPanel>(true);
+        return menu && menu->CurrentState() == Panel::eOpenned;
+      },
+      300));
+  session_->Step();
+  const auto& px = Frame("start-menu");
+  const Engine::Rect button = RectOf(menu->startLevelButton.Get());
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
+  EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no TAP TO PLAY on the button";
+  EXPECT_GT(Share(px, RectOf("Menus/SafeArea/StartMenu/Content/Logo/Title"), IsGold), 0.01f)
+      << "no BODYGUARD title";
+}
+
+TEST_F(Screens, LevelInPlayShowsTheCarpetAndFansAtTheBodyguard) {
+  App::BodyguardBot bot;
+  StartLevel(bot);
+  BodyGuardController* guard = Engine::FindObjectOfType<BodyGuardController>();
+  CrowdCharacterController* near = nullptr;
+  ASSERT_TRUE(Until(
+      [&] {
+        // Close, but not inside him, so that both show.
+        for (auto* fan : Engine::FindObjectsOfType<CrowdCharacterController>()) {
+          const float d =
+              Engine::Mathf::Distance(fan->transform()->position(), guard->transform()->position());
+          if (fan->isActive && !fan->IsRagdoll() && d > 1.0f && d < 2.5f) near = fan;
+        }
+        return near != nullptr;
+      },
+      60 * 40, &bot));
+  session_->Step();
+  const auto& px = Frame("level-in-play");
+  EXPECT_GT(Share(px, {0, 0, kWidth, kHeight}, IsCarpetRed), 0.05f) << "no red carpet";
+  const Engine::Vec3 chest(0, 1.2f, 0);
+  ASSERT_TRUE(OnScreen(guard->transform()->position() + chest));
+  EXPECT_GT(Share(px, Around(guard->transform()->position() + chest, 10), IsSuit), 0.2f)
+      << "no dark suit where the bodyguard stands";
+  const Engine::Vec3 legs(0, 0.5f, 0);
+  ASSERT_TRUE(OnScreen(near->transform()->position() + legs));
+  EXPECT_GT(Share(px, Around(near->transform()->position() + legs, 5), IsDarkCloth), 0.15f)
+      << "no fan's trousers where a fan stands";
+}
+
+TEST_F(Screens, FanThrownOutOfAFallZoneFliesAsARagdoll) {
+  App::BodyguardBot menus(false);
+  StartLevel(menus);
+  const StarController* star = Engine::FindObjectOfType<StarController>();
+  CrowdCharacterController* fan = nullptr;
+  for (auto* f : Engine::FindObjectsOfType<CrowdCharacterController>())
+    if (!fan || f->transform()->position().z < fan->transform()->position().z) fan = f;
+  ASSERT_NE(fan, nullptr);
+  Engine::Transform* hips = nullptr;
+  for (Engine::Transform* t : fan->GetComponentsInChildren<Engine::Transform>())
+    if (t->sceneObject()->name == "Hips") hips = t;
+  ASSERT_NE(hips, nullptr);
+  // Into the left fall zone, beside the star.
+  auto* agent = fan->GetComponent<Engine::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  agent->Warp({-4.6f, 0, star->transform()->position().z + 5});
+  const float ground = hips->position().y;
+  // The zone destroys the fan's controller; the body flies on.
+  fan = nullptr;
+  Engine::Ref<Engine::Transform> body(hips);
+  ASSERT_TRUE(Until([&] { return body && body->position().y > ground + 0.3f; }, 120))
+      << "never left the ground";
+  const auto& px = Frame("ragdoll");
+  ASSERT_TRUE(OnScreen(body->position()));
+  EXPECT_LT(Share(px, Around(body->position(), 5), IsCarpetRed), 0.9f);
+}
+
+TEST_F(Screens, WinPanelShowsWellDoneAndContinue) {
+  App::BodyguardBot menus(false);
+  StartLevel(menus);
+  for (auto* f : Engine::FindObjectsOfType<CrowdCharacterController>())
+    Engine::DestroyImmediate(f->sceneObject());
+  auto* end = Engine::FindObjectOfType<Menu::DefaultEndLevelPanel>(true);
+  ASSERT_TRUE(Until([&] { return end->CurrentState() == Panel::eOpenned; }, 60 * 60));
+  session_->Step();
+  const auto& px = Frame("win-panel");
+  EXPECT_GT(Share(px, RectOf("Menus/SafeArea/WinPanel/Content/Title"), IsGold), 0.01f)
+      << "no WELL DONE!";
+  const Engine::Rect button = RectOf(end->continueLevelButton.Get());
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
+  EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no CONTINUE on the button";
+}
+
+TEST_F(Screens, LosePanelShowsOhNoAndRestart) {
+  App::BodyguardBot menus(false);
+  StartLevel(menus);
+  auto* lose = Engine::FindObjectOfType<Menu::DefaultLoseLevelPanel>(true);
+  ASSERT_TRUE(Until([&] { return lose->CurrentState() == Panel::eOpenned; }, 60 * 60));
+  session_->Step();
+  const auto& px = Frame("lose-panel");
+  EXPECT_GT(Share(px, RectOf("Menus/SafeArea/LosePanel/Content/Title"), IsWarningRed), 0.01f)
+      << "no OH NO!";
+  const Engine::Rect button = RectOf(lose->restartLevelButton.Get());
+  EXPECT_GT(Share(px, button, IsButtonFace), 0.5f);
+  EXPECT_GT(Share(px, button, IsLabelInk), 0.02f) << "no label on the restart button";
+}
+
+}  // namespace
