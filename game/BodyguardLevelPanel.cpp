@@ -1,11 +1,18 @@
 #include "game/BodyguardLevelPanel.h"
 
+#include "Z_External/KorvaneFramework/ui/DefaultLevelSlider.h"
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Serialize.h"
 
 void BodyguardLevelPanel::OnPanelAwake() {
   DefaultLevelPanel::OnPanelAwake();
   MakeTextModifiers();
+}
+
+void BodyguardLevelPanel::OnOpen() {
+  DefaultLevelPanel::OnOpen();
+  if (!levelSlider) levelSlider = Engine::FindObjectOfType<Korvane::UI::DefaultLevelSlider>(true);
 }
 
 void BodyguardLevelPanel::MakeTextModifiers() {

@@ -35,6 +35,9 @@ class BodyguardLevelPanel : public Korvane::UI::DefaultLevelMenu::DefaultLevelPa
  protected:
   void OnPanelAwake() override;
   void OnPanelUpdate() override;
+  // Unset, the progress slider is the one the current level brings with its
+  // menus: the panel lives in the persistent scene, the menus in each level.
+  void OnOpen() override;
 
  private:
   void MakeTextModifiers();

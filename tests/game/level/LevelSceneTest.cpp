@@ -1,7 +1,8 @@
 // The shipped main scene with its level list, played headless: a level
 // without fans (a fixture made of the shipped level pieces) is won and its
-// continue moves on to level 2, saved; the shipped first level played with
-// no input at all is lost and its restart reloads it.
+// continue moves on to level 2, saved, which then starts by itself; the
+// shipped first level played with no input at all is lost and its restart
+// reloads it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -124,6 +125,12 @@ TEST_F(ShippedScenes, ALevelWithoutFansIsWonAndContinuesToTheNext) {
                 3),
             0);
   EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Level02");
+  // A later level of a run starts at once: its own start menu starts it in its first frame.
+  Level* next = Engine::FindObjectOfType<Level>();
+  EXPECT_GE(GameTest::SecondsUntil(
+                rt, [&] { return next->currentState == Level::ePlaying; }, 8),
+            0)
+      << "the next level never started";
   EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), 2);
   EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 2);
   EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
