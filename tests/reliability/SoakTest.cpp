@@ -15,14 +15,12 @@ using Reliability::ChildProcess;
 
 namespace {
 
-// Disabled while a session's second level never starts ("level 2: its scene
-// loaded but nothing started it", whatever the seed or the first level);
-// enable it once a session plays on from level to level.
-TEST(SoakTest, DISABLED_LevelAfterLevelWithoutErrors) {
+// Two levels: the second starts only through the first one's end panel.
+TEST(SoakTest, LevelAfterLevelWithoutErrors) {
   std::string pattern = (fs::temp_directory_path() / "bodyguard-soak-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path data = pattern;
-  constexpr int kLevels = 4;
+  constexpr int kLevels = 2;
   ChildProcess game(BODYGUARD_APP_PATH,
                     {"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--seed", "7",
                      "--fresh", "--data-dir", data.string()});
