@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
   if (headless) Engine::Debug::SetQuiet(true);
 
   App::SessionSettings s;
-  s.runtime = App::RuntimeOptionsFor(cl, headless, !headless || shoot);
+  // Headless, only the frame of the screenshot is drawn (see below): drawing
+  // every frame offscreen would make a run ten times slower.
+  s.runtime = App::RuntimeOptionsFor(cl, headless, !headless);
   if (!cl.replay.empty()) {
     // The window's own size would change where touches land on the stick.
     s.runtime.width = replay.width;
@@ -99,7 +101,11 @@ int main(int argc, char** argv) {
   App::SessionResult result = session.Run(window.get());
   if (result.exitCode != 0 && !result.error.empty())
     std::fprintf(stderr, "bodyguard: %s\n", result.error.c_str());
-  if (headless && shoot && result.error.empty() && !WriteScreenshot(cl.screenshot)) return 1;
+  if (headless && shoot && result.error.empty()) {
+    session.runtime()->SetRender(true);
+    session.runtime()->Frame();
+    if (!WriteScreenshot(cl.screenshot)) return 1;
+  }
   if (window && shoot && !WriteScreenshot(cl.screenshot)) return 1;
 
   if (!cl.record.empty()) {

@@ -51,6 +51,8 @@ class Runtime {
   }
 
   const RuntimeOptions& options() const { return options_; }
+  // Headless runs that only want their last frame drawn switch drawing on late.
+  void SetRender(bool render) { options_.render = render; }
   World& world() { return *world_; }
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class T>
