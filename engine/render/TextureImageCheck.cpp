@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "engine/render/ImageCodec.h"
-
 namespace Engine {
 namespace {
 
@@ -117,21 +115,6 @@ std::string ChunkProblem(const std::uint8_t* p, std::size_t n) {
   return {};
 }
 
-// The decoder keeps the reason for its last failure in a pointer that is
-// null until a first failure, and some of its failures do not set one; the
-// image codec reads that pointer as a string. One refused decode up front
-// makes sure there is always a reason to read, stale as it may be.
-void GiveTheDecoderAFailureReason() {
-  static const bool primed = [] {
-    const std::uint8_t notAnImage[1] = {0};
-    DecodedImage image;
-    std::string error;
-    ImageCodec::Decode(notAnImage, sizeof notAnImage, image, error);
-    return true;
-  }();
-  (void)primed;
-}
-
 bool DropEmptyImageChunks(const std::uint8_t* p, std::size_t n, std::vector<std::uint8_t>& out) {
   std::size_t i = 8;
   std::vector<std::pair<std::size_t, std::size_t>> dropped;  // offset, 12 bytes each
@@ -161,7 +144,6 @@ bool DropEmptyImageChunks(const std::uint8_t* p, std::size_t n, std::vector<std:
 bool TextureImageCheck::Inspect(const std::uint8_t* data, std::size_t size,
                                 std::vector<std::uint8_t>* repaired, std::string* why) {
   if (repaired) repaired->clear();
-  GiveTheDecoderAFailureReason();
   if (!data || size == 0) return true;  // the decoder says what is missing
   std::uint32_t w = 0, h = 0;
   if (ClaimedSize(data, size, w, h) &&
