@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
   if (result.exitCode != 0 && !result.error.empty())
     std::fprintf(stderr, "bodyguard: %s\n", result.error.c_str());
   if (headless && shoot && result.error.empty()) {
+    // A run that ended on a level outcome shows its end panel once it has
+    // opened, a second later; a run cut at --frames shows that frame.
+    if (!cl.frames)
+      for (int i = 0; i < 60; ++i) session.runtime()->Frame();
     session.runtime()->SetRender(true);
     session.runtime()->Frame();
     if (!WriteScreenshot(cl.screenshot)) return 1;
