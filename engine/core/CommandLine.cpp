@@ -1,31 +1,8 @@
 #include "engine/core/CommandLine.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "engine/core/NumberText.h"
 
 namespace Engine {
-namespace {
-bool ParseLong(const std::string& s, long min, long max, long& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-  out = v;
-  return true;
-}
-
-bool ParseFloat(const std::string& s, float min, float max, float& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < min || v > max) return false;
-  out = v;
-  return true;
-}
-}  // namespace
 
 std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args,
                                               CommandLine& o) {
@@ -49,7 +26,7 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
         return "--frames needs a whole number of frames (0 or more), got '" + v + "'";
       o.frames = n;
     } else if (a == "--dt") {
-      if (!value(v) || !ParseFloat(v, 1e-4f, 1.0f, o.dt))
+      if (!value(v) || !ParseFloat(v, o.dt, 1e-4f, 1.0f))
         return "--dt needs a frame time in seconds between 0.0001 and 1, got '" + v + "'";
     } else if (a == "--seed") {
       if (!value(v) || !ParseLong(v, 0, 4294967295L, n))

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -47,25 +48,6 @@ std::string Hex(float v) {
   return buf;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-bool ParseLong(const std::string& s, long min, long max, long& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-  out = v;
-  return true;
-}
 }  // namespace
 
 void InputRecording::Capture() {
