@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -10,10 +11,30 @@
 
 namespace Engine {
 
+namespace {
+// Every pose change takes the next stamp, so a subtree's newest stamp is
+// always above any version read before the change.
+std::atomic<std::uint64_t> poseStamp{1};
+}  // namespace
+
 void Transform::MarkDirty() {
+  changeStamp_ = poseStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  MarkMatrixDirty();
+}
+
+// A dirty transform's descendants are all dirty already (a matrix is only
+// rebuilt after its parent's), so the walk stops there; moving a fan's root
+// every frame no longer walks its whole skeleton.
+void Transform::MarkMatrixDirty() {
+  if (dirty_) return;
   dirty_ = true;
-  ++version_;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->MarkMatrixDirty();
+}
+
+std::uint64_t Transform::version() const {
+  std::uint64_t v = changeStamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->changeStamp_);
+  return v;
 }
 
 Vec3 Transform::localEulerAngles() const { return Mathf::ToEuler(localRotation_); }

@@ -74,12 +74,13 @@ class Transform : public Component {
 
   // Increases whenever the world pose of this transform changes, including
   // through a parent; systems compare it with the value they last saw.
-  std::uint64_t version() const { return version_; }
+  std::uint64_t version() const;
 
  private:
   friend class World;
   friend class SceneObject;
   void MarkDirty();
+  void MarkMatrixDirty();
   void RemoveChild(Transform* child);
 
   Vec3 localPosition_{0};
@@ -89,7 +90,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
-  std::uint64_t version_ = 1;
+  // The stamp of this transform's own last change; version() is the newest
+  // stamp on the way up to the root.
+  std::uint64_t changeStamp_ = 1;
 };
 
 }  // namespace Engine

@@ -475,6 +475,7 @@ void World::Unlink(SceneObject* root) {
   if (Transform* p = t->parent_) {
     p->RemoveChild(t);
     t->parent_ = nullptr;
+    t->MarkDirty();
   } else if (auto* list = RootListOf(root)) {
     list->erase(std::remove(list->begin(), list->end(), root), list->end());
   }
