@@ -19,6 +19,7 @@
 
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "engine/core/Find.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -230,11 +231,22 @@ void BM_LevelFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
-  double crowdSeconds = 0;
+  double crowdSeconds = 0, physicsMs = 0, navigationMs = 0, animationMs = 0;
   for (auto _ : state) {
     level.Frame();
     if (auto* nav = Engine::NavigationSystem::Get()) crowdSeconds += nav->lastCrowdUpdateSeconds();
+    const Engine::FrameStats& stats = Engine::FrameStats::LastFrame();
+    physicsMs += stats.physicsMs;
+    navigationMs += stats.navigationMs;
+    animationMs += stats.animationMs;
   }
+  // Where the frame's time went, so growth with N can be traced to a service.
+  const auto perFrame = [&](double total) {
+    return total / static_cast<double>(state.iterations());
+  };
+  state.counters["physicsMs"] = perFrame(physicsMs);
+  state.counters["navMs"] = perFrame(navigationMs);
+  state.counters["animMs"] = perFrame(animationMs);
   // The crowd update alone, inside the frame: the rest is what the game adds.
   state.counters["crowdMs"] = 1e3 * crowdSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
