@@ -64,6 +64,40 @@ TEST_F(TransformTest, VersionChangesWhenAParentMoves) {
   ExpectNear(c->position(), {0, 1, 0});
 }
 
+// Moves stop marking at a transform that is already stale; a grandchild must
+// still see every move of the root, whether or not anything was read between.
+TEST_F(TransformTest, DeepPosesAndVersionsFollowEveryMove) {
+  auto* root = Make("root");
+  auto* mid = Make("mid");
+  auto* leaf = Make("leaf");
+  mid->SetParent(root);
+  leaf->SetParent(mid);
+  leaf->SetLocalPosition({0, 0, 1});
+  ExpectNear(leaf->position(), {0, 0, 1});
+
+  auto seen = leaf->version();
+  root->Translate({1, 0, 0});
+  root->Translate({1, 0, 0});  // nothing read in between
+  EXPECT_GT(leaf->version(), seen);
+  seen = leaf->version();
+  ExpectNear(mid->position(), {2, 0, 0});  // only the middle is brought up to date
+  root->Translate({0, 1, 0});
+  EXPECT_GT(leaf->version(), seen);
+  ExpectNear(leaf->position(), {2, 1, 1});
+
+  // Re-parented under a transform that has not moved for a while.
+  auto* other = Make("other");
+  other->SetPosition({-5, 0, 0});
+  ExpectNear(other->position(), {-5, 0, 0});
+  seen = leaf->version();
+  mid->SetParent(other, false);
+  EXPECT_GT(leaf->version(), seen);
+  ExpectNear(leaf->position(), {-5, 0, 1});
+  seen = leaf->version();
+  leaf->position();
+  EXPECT_EQ(leaf->version(), seen);  // reading is not a change
+}
+
 TEST_F(TransformTest, LookAtRotateAndFind) {
   auto* t = Make("t");
   t->LookAt(Engine::Vec3(10, 0, 0));
