@@ -62,13 +62,21 @@ class Screens : public ::testing::Test {
     AppTest::UseTestLevel(AppTest::FanLevelPath());
   }
 
+  // Software rendering costs most of a frame; the long stretches before a
+  // picture need not be drawn, only the frame that is looked at.
+  void Step(bool render) {
+    session_->runtime()->SetRender(render);
+    session_->Step();
+  }
+
   // Frames (with the built-in player's taps and steering when `bot` is set)
-  // until `pred` holds.
-  bool Until(const std::function<bool()>& pred, int frames, App::BodyguardBot* bot = nullptr) {
+  // until `pred` holds; drawn when `render` is set.
+  bool Until(const std::function<bool()>& pred, int frames, App::BodyguardBot* bot = nullptr,
+             bool render = true) {
     for (int i = 0; i < frames; ++i) {
       if (pred()) return true;
       if (bot) bot->BeforeFrame();
-      session_->Step();
+      Step(render);
     }
     return pred();
   }
@@ -121,7 +129,7 @@ class Screens : public ::testing::Test {
           const Level* l = Engine::FindObjectOfType<Level>();
           return l && l->currentState == Level::ePlaying;
         },
-        600, &bot));
+        600, &bot, false));
   }
 
   std::unique_ptr<App::GameSession> session_;
@@ -160,8 +168,8 @@ TEST_F(Screens, LevelInPlayShowsTheCarpetAndFansAtTheBodyguard) {
         }
         return near != nullptr;
       },
-      60 * 40, &bot));
-  session_->Step();
+      60 * 40, &bot, false));
+  Step(true);
   const auto& px = Frame("level-in-play");
   EXPECT_GT(Share(px, {0, 0, kWidth, kHeight}, IsCarpetRed), 0.05f) << "no red carpet";
   const Engine::Vec3 chest(0, 1.2f, 0);
@@ -207,8 +215,9 @@ TEST_F(Screens, WinPanelShowsWellDoneAndContinue) {
   for (auto* f : Engine::FindObjectsOfType<CrowdCharacterController>())
     Engine::DestroyImmediate(f->sceneObject());
   auto* end = Engine::FindObjectOfType<Menu::DefaultEndLevelPanel>(true);
-  ASSERT_TRUE(Until([&] { return end->CurrentState() == Panel::eOpenned; }, 60 * 60));
-  session_->Step();
+  ASSERT_TRUE(
+      Until([&] { return end->CurrentState() == Panel::eOpenned; }, 60 * 60, nullptr, false));
+  Step(true);
   const auto& px = Frame("win-panel");
   EXPECT_GT(Share(px, RectOf("Menus/SafeArea/WinPanel/Content/Title"), IsGold), 0.01f)
       << "no WELL DONE!";
@@ -221,8 +230,9 @@ TEST_F(Screens, LosePanelShowsOhNoAndRestart) {
   App::BodyguardBot menus(false);
   StartLevel(menus);
   auto* lose = Engine::FindObjectOfType<Menu::DefaultLoseLevelPanel>(true);
-  ASSERT_TRUE(Until([&] { return lose->CurrentState() == Panel::eOpenned; }, 60 * 60));
-  session_->Step();
+  ASSERT_TRUE(
+      Until([&] { return lose->CurrentState() == Panel::eOpenned; }, 60 * 60, nullptr, false));
+  Step(true);
   const auto& px = Frame("lose-panel");
   EXPECT_GT(Share(px, RectOf("Menus/SafeArea/LosePanel/Content/Title"), IsWarningRed), 0.01f)
       << "no OH NO!";
