@@ -58,6 +58,30 @@ function(bodyguard_layer target)
   target_compile_options(${target} PRIVATE ${BODYGUARD_WARNINGS})
 endfunction()
 
+# Unity builds compile a folder's sources in batches: most of a file's compile
+# time is the headers it shares with its neighbours, so a fresh build takes a
+# fraction of the time (a 2-core CI machine builds everything several times).
+# Files whose file-local helpers share a name with another file's are listed
+# with bodyguard_unity_alone() and compile on their own.
+option(BODYGUARD_UNITY "Compile sources in batches (unity build)" ON)
+if(BODYGUARD_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # Inside a batch a source counts as an included file, and GCC then warns
+  # about its file-local types used in its own classes, which is sound there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND BODYGUARD_WARNINGS -Wno-subobject-linkage)
+  endif()
+endif()
+function(bodyguard_unity_alone)
+  foreach(f ${ARGN})
+    if(NOT IS_ABSOLUTE "${f}")
+      set(f "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+    endif()
+    set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 set(_BODYGUARD_PCH_HEADERS
   <vector> <string> <memory> <functional> <unordered_map> <algorithm>
   <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)

@@ -450,11 +450,14 @@ struct TypeRegistrar {
 //   ENGINE_REGISTER_TYPE(StarController, "StarController") {
 //     t.Field("walkSpeed", &StarController::walkSpeed);
 //   }
-#define ENGINE_REGISTER_TYPE(Type, Name)                                                         \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)(::Engine::TypeBuilder<Type>&);   \
-  static const ::Engine::TypeRegistrar<Type> ENGINE_REGISTRY_CONCAT(engineRegistrar_, __LINE__){ \
-      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, __LINE__)};                                 \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_,                                            \
-                                     __LINE__)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
+#define ENGINE_REGISTER_TYPE(Type, Name) ENGINE_REGISTER_TYPE_AS(Type, Name, __COUNTER__)
+// The id keeps two registrations apart even when several source files are
+// compiled as one (unity builds), where line numbers can repeat.
+#define ENGINE_REGISTER_TYPE_AS(Type, Name, id)                                            \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, id)(::Engine::TypeBuilder<Type>&);   \
+  static const ::Engine::TypeRegistrar<Type> ENGINE_REGISTRY_CONCAT(engineRegistrar_, id){ \
+      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, id)};                                 \
+  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_,                                      \
+                                     id)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
 
 }  // namespace Engine
