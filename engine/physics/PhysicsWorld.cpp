@@ -77,6 +77,7 @@ struct ColliderSlot : SlotBase {
   bool moved = false;  // a static collider whose transform was moved since it was built
   const Transform* parent = nullptr;  // to notice re-parenting, which can change the body
   std::uint64_t checkedVersion = 0;   // transform version when the settings were last compared
+  bool posed = false;                 // its transform changed since that comparison
   Transform* t = nullptr;             // the collider's, kept at hand for the per-step scans
 };
 
@@ -472,7 +473,8 @@ struct PhysicsWorld::Impl {
     changed.clear();
     for (ColliderSlot* s : colliders) {
       const std::uint64_t v = s->t->version();
-      if (!full && !s->dirty && v == s->checkedVersion) continue;
+      s->posed = v != s->checkedVersion;
+      if (!full && !s->dirty && !s->posed) continue;
       s->checkedVersion = v;
       changed.push_back(s);
       const Transform* p = s->t->parent();
@@ -497,7 +499,9 @@ struct PhysicsWorld::Impl {
       if (s->dirty) continue;
       const Collider* c = s->collider;
       const bool trig = s->isCharacter ? false : c->isTrigger;
-      if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) || ShapeScale(c) != s->scale)
+      // Scale is part of the pose: an unmoved collider keeps the one it has.
+      if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) ||
+          (s->posed && ShapeScale(c) != s->scale))
         s->dirty = true;
       else if (c->sceneObject()->layer != s->layer) {
         s->layer = c->sceneObject()->layer;

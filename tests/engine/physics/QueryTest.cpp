@@ -316,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                          Vec3(0, 0, 4));
                    },
                    3},
+        ChangeCase{"ScaledCollider",
+                   [] { SceneObject::Find("Wall")->transform()->SetLocalScale(Vec3(1, 1, 3)); }, 7},
         ChangeCase{"NewColliderInFront", [] { PhysicsTest::Box("Near", Vec3(0, 0, 3), Vec3(2)); },
                    2},
         ChangeCase{
