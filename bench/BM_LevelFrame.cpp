@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
+#include "bench/LevelChoice.h"
 #include "engine/core/Find.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
@@ -50,26 +51,7 @@ namespace fs = std::filesystem;
 constexpr int kWarmUp = 60;
 constexpr int kMeasured = 300;
 
-// The level to play: BODYGUARD_BENCH_LEVEL, else the shipped level whose scene
-// file is the largest ("LevelNN" in the build list, NN its level number).
-int LevelNumber() {
-  if (const char* env = std::getenv("BODYGUARD_BENCH_LEVEL"); env && *env) return std::atoi(env);
-  const auto text = Engine::Assets::ReadText("build.json", nullptr);
-  if (!text) return 1;
-  int best = 1;
-  std::uintmax_t bestSize = 0;
-  for (const auto& scene : nlohmann::json::parse(*text).value("scenes", nlohmann::json::array())) {
-    const std::string name = scene.value("name", "");
-    if (name.size() != 7 || name.rfind("Level", 0) != 0) continue;
-    std::error_code ec;
-    const auto size = fs::file_size(Engine::Assets::Resolve(scene.value("path", "")), ec);
-    if (!ec && size > bestSize) {
-      bestSize = size;
-      best = std::atoi(name.c_str() + 5);
-    }
-  }
-  return best;
-}
+int LevelNumber() { return BenchLevels::LevelNumber(); }
 
 template <class Pred>
 bool FramesUntil(Engine::Runtime& rt, Pred pred, int maxFrames) {

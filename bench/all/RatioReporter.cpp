@@ -121,7 +121,7 @@ void RatioReporter::WriteTable(std::ostream& out) const {
   for (long n : Args("BM_LevelLoad")) {
     const std::string key = Key("BM_LevelLoad", n);
     const auto t = TimeMs(key, false);
-    row("level load " + std::to_string(n), time(key, true),
+    row("level load, level " + std::to_string(n) + " (parse, objects, navmesh)", time(key, true),
         time(key, false) + (t && *t < 150 ? " (met)" : " (MISSED)"), "< 150 ms");
   }
   for (long n : {64L, 256L}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -83,6 +84,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable delivered and not yet undone by OnDisable
   bool destroyQueued_ = false;
   int order_ = 0;
+  unsigned frameMessages_ = 0;  // FrameMessages bits of its type
   std::uint64_t sequence_ = 0;
 };
 
@@ -93,6 +95,56 @@ template <class T>
 void SetExecutionOrder(int order) {
   SetExecutionOrder(std::type_index(typeid(T)), order);
 }
+
+// The per-frame messages a type implements. A type that keeps the empty one
+// it inherits from Component is left out of that message's pass, so a frame
+// costs in proportion to the components that have work in it.
+namespace FrameMessages {
+constexpr unsigned kFixedUpdate = 1u << 0;
+constexpr unsigned kUpdate = 1u << 1;
+constexpr unsigned kLateUpdate = 1u << 2;
+constexpr unsigned kOnGUI = 1u << 3;
+constexpr unsigned kAll = kFixedUpdate | kUpdate | kLateUpdate | kOnGUI;
+
+// Found at compile time: `&T::Update` names Component's own function only
+// when no class from Component down to T declares one. A name that cannot be
+// taken (private or ambiguous) counts as implemented.
+template <class T>
+constexpr unsigned Of() {
+  using Message = void (Component::*)();
+  unsigned m = 0;
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Message>) m |= kFixedUpdate;
+  } else {
+    m |= kFixedUpdate;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), Message>) m |= kUpdate;
+  } else {
+    m |= kUpdate;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Message>) m |= kLateUpdate;
+  } else {
+    m |= kLateUpdate;
+  }
+  if constexpr (requires { &T::OnGUI; }) {
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), Message>) m |= kOnGUI;
+  } else {
+    m |= kOnGUI;
+  }
+  return m;
+}
+
+// Types never registered get every pass.
+void Register(std::type_index type, unsigned messages);
+unsigned Get(std::type_index type);
+template <class T>
+void Register() {
+  static const bool once = (Register(std::type_index(typeid(T)), Of<T>()), true);
+  (void)once;
+}
+}  // namespace FrameMessages
 
 }  // namespace Engine
 

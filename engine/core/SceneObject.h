@@ -17,6 +17,10 @@ class Transform;
 class World;
 struct Scene;
 struct TypeInfo;
+namespace FrameMessages {
+template <class T>
+void Register();
+}
 
 class SceneObject final : public Object {
  public:
@@ -41,6 +45,7 @@ class SceneObject final : public Object {
   template <class T>
   T* AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
+    FrameMessages::Register<T>();
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
     Attach(std::move(owned));

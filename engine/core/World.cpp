@@ -13,19 +13,32 @@ namespace Engine {
 namespace {
 World* gWorld = nullptr;
 
-std::unordered_map<std::type_index, int>& OrderTable() {
-  static std::unordered_map<std::type_index, int> table;
+struct TypeTraits {
+  int order = 0;
+  unsigned messages = FrameMessages::kAll;
+};
+
+std::unordered_map<std::type_index, TypeTraits>& TypeTable() {
+  static std::unordered_map<std::type_index, TypeTraits> table;
   return table;
+}
+
+const TypeTraits& TraitsOf(std::type_index type) {
+  static const TypeTraits kDefault;
+  auto it = TypeTable().find(type);
+  return it == TypeTable().end() ? kDefault : it->second;
 }
 
 enum Phase { kFixed = 0, kFrame = 1, kEndOfFrame = 2 };
 }  // namespace
 
-void SetExecutionOrder(std::type_index type, int order) { OrderTable()[type] = order; }
-int GetExecutionOrder(std::type_index type) {
-  auto it = OrderTable().find(type);
-  return it == OrderTable().end() ? 0 : it->second;
-}
+void SetExecutionOrder(std::type_index type, int order) { TypeTable()[type].order = order; }
+int GetExecutionOrder(std::type_index type) { return TraitsOf(type).order; }
+
+namespace FrameMessages {
+void Register(std::type_index type, unsigned messages) { TypeTable()[type].messages = messages; }
+unsigned Get(std::type_index type) { return TraitsOf(type).messages; }
+}  // namespace FrameMessages
 
 struct World::RoutineEntry {
   std::uint64_t id = 0;
@@ -228,16 +241,42 @@ void World::Register(SceneObject* root, int sceneHandle) {
     scene->roots.push_back(root);
 }
 
+bool World::RunsBefore(const Component* a, const Component* b) {
+  if (a->order_ != b->order_) return a->order_ < b->order_;
+  return a->sequence_ < b->sequence_;
+}
+
+// New components usually belong at the end.
+void World::InsertOrdered(std::vector<Component*>& list, Component* c) {
+  if (list.empty() || RunsBefore(list.back(), c)) {
+    list.push_back(c);
+    return;
+  }
+  list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
+}
+
 void World::InsertBehaviour(Component* c) {
-  c->order_ = GetExecutionOrder(std::type_index(typeid(*c)));
+  const TypeTraits& traits = TraitsOf(std::type_index(typeid(*c)));
+  c->order_ = traits.order;
   c->sequence_ = nextSequence_++;
+  c->frameMessages_ = traits.messages;
   if (!c->ReceivesMessages()) return;
-  auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), c,
-                              [](const Component* a, const Component* b) {
-                                if (a->order_ != b->order_) return a->order_ < b->order_;
-                                return a->sequence_ < b->sequence_;
-                              });
-  behaviours_.insert(pos, c);
+  InsertOrdered(behaviours_, c);
+  InsertOrdered(startPending_, c);
+  if (passDepth_ > 0) {
+    deferredInserts_.push_back(c);
+    return;
+  }
+  for (int m = 0; m < kFrameMessageCount; ++m)
+    if (c->frameMessages_ & (1u << m)) InsertOrdered(passLists_[m], c);
+}
+
+void World::FlushDeferredInserts() {
+  std::vector<Component*> pending;
+  pending.swap(deferredInserts_);
+  for (Component* c : pending)
+    for (int m = 0; m < kFrameMessageCount; ++m)
+      if (c->frameMessages_ & (1u << m)) InsertOrdered(passLists_[m], c);
 }
 
 void World::AddComponent(SceneObject* owner, std::unique_ptr<Component> component) {
@@ -592,7 +631,7 @@ void World::RunStarts() {
   // Components that become startable during a Start call start in this pass.
   for (bool again = true; again;) {
     again = false;
-    const std::vector<Component*> snapshot = behaviours_;
+    const std::vector<Component*> snapshot = startPending_;
     for (Component* c : snapshot) {
       if (!Runnable(c) || c->started_) continue;
       c->started_ = true;
@@ -600,30 +639,30 @@ void World::RunStarts() {
       again = true;
     }
   }
+  // The destroyed leave with the behaviour list at the end of the frame.
+  startPending_.erase(std::remove_if(startPending_.begin(), startPending_.end(),
+                                     [](const Component* c) { return c->started_; }),
+                      startPending_.end());
 }
 
-void World::RunFixedUpdate() {
-  ForEachBehaviour([](Component* c) {
-    if (c->started_) c->FixedUpdate();
-  });
+void World::RunPass(int message, void (Component::*fn)()) {
+  // Walked in place: additions wait in deferredInserts_, and the destroyed
+  // stay listed (and unrunnable) until the end of the frame.
+  const std::vector<Component*>& list = passLists_[message];
+  ++passDepth_;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->started_ && Runnable(c)) (c->*fn)();
+  }
+  if (--passDepth_ == 0 && !deferredInserts_.empty()) FlushDeferredInserts();
 }
+
+void World::RunFixedUpdate() { RunPass(0, &Component::FixedUpdate); }
 void World::ResumeFixedRoutines() { ResumeRoutines(kFixed); }
-void World::RunUpdate() {
-  ForEachBehaviour([](Component* c) {
-    if (c->started_) c->Update();
-  });
-}
+void World::RunUpdate() { RunPass(1, &Component::Update); }
 void World::ResumeFrameRoutines() { ResumeRoutines(kFrame); }
-void World::RunLateUpdate() {
-  ForEachBehaviour([](Component* c) {
-    if (c->started_) c->LateUpdate();
-  });
-}
-void World::RunOnGUI() {
-  ForEachBehaviour([](Component* c) {
-    if (c->started_) c->OnGUI();
-  });
-}
+void World::RunLateUpdate() { RunPass(2, &Component::LateUpdate); }
+void World::RunOnGUI() { RunPass(3, &Component::OnGUI); }
 void World::ResumeEndOfFrameRoutines() { ResumeRoutines(kEndOfFrame); }
 
 void World::BroadcastPause(bool paused) {
@@ -653,9 +692,15 @@ void World::EndOfFrame() {
     }
   }
   if (behavioursDirty_) {
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](const Component* c) { return !c->IsAlive(); }),
+    const auto dead = [](const Component* c) { return !c->IsAlive(); };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead),
                       behaviours_.end());
+    for (auto& list : passLists_)
+      list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
+    startPending_.erase(std::remove_if(startPending_.begin(), startPending_.end(), dead),
+                        startPending_.end());
+    deferredInserts_.erase(std::remove_if(deferredInserts_.begin(), deferredInserts_.end(), dead),
+                           deferredInserts_.end());
     behavioursDirty_ = false;
   }
   Objects();  // drop the destroyed from the list before their memory goes
@@ -684,6 +729,9 @@ void World::Shutdown() {
   pendingDestroy_.clear();
   delayedDestroy_.clear();
   behaviours_.clear();
+  for (auto& list : passLists_) list.clear();
+  startPending_.clear();
+  deferredInserts_.clear();
   objectList_.clear();
   graveyard_.clear();
   shuttingDown_ = false;

@@ -4,6 +4,7 @@
 // scene manager instead.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +124,12 @@ class World {
   void Disable(SceneObject* root);
   void RefreshActive(SceneObject* o);
   void InsertBehaviour(Component* c);
+  static bool RunsBefore(const Component* a, const Component* b);
+  static void InsertOrdered(std::vector<Component*>& list, Component* c);
+  // One per-frame pass: the components of `list` that are started and
+  // runnable, in execution order.
+  void RunPass(int message, void (Component::*fn)());
+  void FlushDeferredInserts();
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* o);
@@ -136,6 +143,16 @@ class World {
   void ReleaseOwned(SceneObject* o);
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
+  // Subsets of behaviours_, same order: the components whose type implements
+  // FixedUpdate, Update, LateUpdate, OnGUI (by FrameMessages bit).
+  static constexpr int kFrameMessageCount = 4;
+  std::array<std::vector<Component*>, kFrameMessageCount> passLists_;
+  // Components added while a pass walks the lists join them after it: none
+  // of them is started yet, so none would have run in that pass.
+  int passDepth_ = 0;
+  std::vector<Component*> deferredInserts_;
+  // Behaviours not started yet, in execution order; RunStarts looks at these only.
+  std::vector<Component*> startPending_;
   std::vector<std::unique_ptr<SceneData>> scenes_;
   int activeScene_ = 0;
   int keepScene_ = 0;

@@ -77,6 +77,7 @@ struct ColliderSlot : SlotBase {
   bool moved = false;  // a static collider whose transform was moved since it was built
   const Transform* parent = nullptr;  // to notice re-parenting, which can change the body
   std::uint64_t checkedVersion = 0;   // transform version when the settings were last compared
+  bool posed = false;                 // its transform changed since that comparison
   Transform* t = nullptr;             // the collider's, kept at hand for the per-step scans
 };
 
@@ -149,6 +150,11 @@ struct PhysicsWorld::Impl {
   std::vector<BodySlot*> bodies;         // parents before children
   std::vector<JointSlot*> joints;
   std::uint64_t nextSeq = 1;
+  // Queries sync only when something may have changed since the last sync:
+  // a transform moved (the newest transform version is past syncedVersion),
+  // a part came or went, or a body was asked to move.
+  std::uint64_t syncedVersion = 0;
+  bool queriesStale = true;
   bool attachDirty = true;
   bool bodiesOrderDirty = true;
   bool jointsDirty = true;
@@ -467,7 +473,8 @@ struct PhysicsWorld::Impl {
     changed.clear();
     for (ColliderSlot* s : colliders) {
       const std::uint64_t v = s->t->version();
-      if (!full && !s->dirty && v == s->checkedVersion) continue;
+      s->posed = v != s->checkedVersion;
+      if (!full && !s->dirty && !s->posed) continue;
       s->checkedVersion = v;
       changed.push_back(s);
       const Transform* p = s->t->parent();
@@ -492,7 +499,9 @@ struct PhysicsWorld::Impl {
       if (s->dirty) continue;
       const Collider* c = s->collider;
       const bool trig = s->isCharacter ? false : c->isTrigger;
-      if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) || ShapeScale(c) != s->scale)
+      // Scale is part of the pose: an unmoved collider keeps the one it has.
+      if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) ||
+          (s->posed && ShapeScale(c) != s->scale))
         s->dirty = true;
       else if (c->sceneObject()->layer != s->layer) {
         s->layer = c->sceneObject()->layer;
@@ -522,6 +531,10 @@ struct PhysicsWorld::Impl {
       refilter.filter = &filter;
       world.getPairCache()->processAllOverlappingPairs(&refilter, &dispatcher);
     }
+    SyncJoints();
+  }
+
+  void SyncJoints() {
     for (JointSlot* j : joints) {
       // A joint whose connected body was destroyed holds nothing (rather than
       // pinning its body to the world where it happens to be).
@@ -534,6 +547,26 @@ struct PhysicsWorld::Impl {
         BuildJoint(j);
     }
     jointsDirty = false;
+  }
+
+  // What a query needs: the structure and poses as they are now. When no
+  // transform has moved and nothing came or went since the last sync, every
+  // per-slot comparison would find nothing, so only the joints (whose
+  // connected body is a plain setting) are looked at.
+  void SyncForQuery() {
+    if (!queriesStale && !attachDirty && Transform::LatestVersion() == syncedVersion &&
+        matrixVersion == Physics::MatrixVersion()) {
+      SyncJoints();
+      return;
+    }
+    SyncStructure(false);
+    SyncPoses(0);
+    MarkSynced();
+  }
+
+  void MarkSynced() {
+    syncedVersion = Transform::LatestVersion();
+    queriesStale = false;
   }
 
   // Transforms into the simulation. `dt` > 0 before a step: kinematic bodies
@@ -1053,6 +1086,7 @@ bool PhysicsWorld::IsSleeping(const Rigidbody* rb) const {
 }
 
 void PhysicsWorld::Add(Collider* c) {
+  impl_->queriesStale = true;
   if (c->slot_) return;
   auto* s = new ColliderSlot();
   s->kind = kColliderObject;
@@ -1067,6 +1101,7 @@ void PhysicsWorld::Add(Collider* c) {
 }
 
 void PhysicsWorld::Remove(Collider* c) {
+  impl_->queriesStale = true;
   ColliderSlot* s = c->slot_;
   if (!s) return;
   c->slot_ = nullptr;
@@ -1085,6 +1120,7 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::Add(Rigidbody* rb) {
+  impl_->queriesStale = true;
   if (rb->slot_) return;
   auto* b = new BodySlot();
   b->kind = kBodyObject;
@@ -1099,6 +1135,7 @@ void PhysicsWorld::Add(Rigidbody* rb) {
 }
 
 void PhysicsWorld::Remove(Rigidbody* rb) {
+  impl_->queriesStale = true;
   BodySlot* b = rb->slot_;
   if (!b) return;
   rb->slot_ = nullptr;
@@ -1117,6 +1154,7 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
 }
 
 void PhysicsWorld::Add(CharacterJoint* j) {
+  impl_->queriesStale = true;
   if (j->slot_) return;
   auto* s = new JointSlot();
   s->joint = j;
@@ -1126,6 +1164,7 @@ void PhysicsWorld::Add(CharacterJoint* j) {
 }
 
 void PhysicsWorld::Remove(CharacterJoint* j) {
+  impl_->queriesStale = true;
   JointSlot* s = j->slot_;
   if (!s) return;
   j->slot_ = nullptr;
@@ -1135,10 +1174,9 @@ void PhysicsWorld::Remove(CharacterJoint* j) {
   delete s;
 }
 
-void PhysicsWorld::Sync() {
-  impl_->SyncStructure(false);
-  impl_->SyncPoses(0);
-}
+void PhysicsWorld::Sync() { impl_->SyncForQuery(); }
+
+void PhysicsWorld::PoseRequested() { impl_->queriesStale = true; }
 
 int PhysicsWorld::ObjectCount() const { return impl_->world.getNumCollisionObjects(); }
 

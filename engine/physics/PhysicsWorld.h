@@ -49,6 +49,9 @@ class PhysicsWorld final : public EngineSystem {
 
   // Pushes moved transforms and changed settings into the simulation.
   void Sync();
+  // A body was asked to move without its transform moving yet; the next
+  // query must look.
+  void PoseRequested();
 
   std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                      std::uint32_t mask, bool triggers);

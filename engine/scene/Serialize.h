@@ -431,6 +431,7 @@ struct TypeRegistrar {
     info.type = std::type_index(typeid(T));
     if constexpr (std::is_base_of_v<Object, T>) {
       info.isComponent = std::is_base_of_v<Component, T>;
+      if constexpr (std::is_base_of_v<Component, T>) FrameMessages::Register<T>();
       info.isDataAsset = std::is_base_of_v<DataAsset, T>;
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Object>(new T()); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PhysicsTestSupport.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -259,5 +260,69 @@ TEST(Query, ShapeSettingsChangedInPlaceApplyFromTheNextStep) {
   EXPECT_FALSE(Physics::CheckSphere(Vec3(2, 0, 0), 0.1f, Physics::kAllLayers,
                                     QueryTriggerInteraction::Ignore));
 }
+
+}  // namespace
+
+namespace {
+
+// A query syncs the simulation with the scene only when something may have
+// changed since the one before; each change below must still be seen by the
+// next query of the same frame.
+struct ChangeCase {
+  const char* name;
+  void (*change)();
+  float distance;  // of the first solid hit along +z from the origin; 0: none
+};
+
+class QueryAfterChange : public ::testing::TestWithParam<ChangeCase> {
+ protected:
+  void SetUp() override {
+    auto* holder = SceneObject::Create("Holder");
+    auto* wall = PhysicsTest::Box("Wall", Vec3(0, 0, 10), Vec3(2));
+    wall->transform()->SetParent(holder->transform());
+    auto* body = wall->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    rt.Frame(0.02f);
+  }
+  Runtime rt;
+};
+
+float FirstSolidDistance() {
+  RaycastHit hit;
+  if (!Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.0f, Physics::kAllLayers,
+                        QueryTriggerInteraction::Ignore))
+    return 0;
+  return hit.distance;
+}
+
+TEST_P(QueryAfterChange, NextQueryOfTheFrameSeesIt) {
+  ASSERT_NEAR(FirstSolidDistance(), 9.0f, 1e-3f);
+  ASSERT_NEAR(FirstSolidDistance(), 9.0f, 1e-3f);  // nothing changed in between
+  GetParam().change();
+  EXPECT_NEAR(FirstSolidDistance(), GetParam().distance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueryAfterChange,
+    ::testing::Values(
+        ChangeCase{"MovedTransform",
+                   [] { SceneObject::Find("Wall")->transform()->SetPosition(Vec3(0, 0, 6)); }, 5},
+        ChangeCase{"MovedParent",
+                   [] { SceneObject::Find("Holder")->transform()->SetPosition(Vec3(0, 0, -2)); },
+                   7},
+        ChangeCase{"MovePositionOfTheBody",
+                   [] {
+                     SceneObject::Find("Wall")->GetComponent<Rigidbody>()->MovePosition(
+                         Vec3(0, 0, 4));
+                   },
+                   3},
+        ChangeCase{"ScaledCollider",
+                   [] { SceneObject::Find("Wall")->transform()->SetLocalScale(Vec3(1, 1, 3)); }, 7},
+        ChangeCase{"NewColliderInFront", [] { PhysicsTest::Box("Near", Vec3(0, 0, 3), Vec3(2)); },
+                   2},
+        ChangeCase{
+            "ColliderDisabled",
+            [] { SceneObject::Find("Wall")->GetComponent<BoxCollider>()->SetEnabled(false); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

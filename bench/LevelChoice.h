@@ -1,0 +1,42 @@
+// Which shipped level the level benchmarks play and load: the one named by
+// BODYGUARD_BENCH_LEVEL, else the one whose scene file is the largest.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/scene/Assets.h"
+
+namespace BenchLevels {
+
+// "LevelNN" in the build list; NN is the level number.
+inline int LevelNumber() {
+  if (const char* env = std::getenv("BODYGUARD_BENCH_LEVEL"); env && *env) return std::atoi(env);
+  const auto text = Engine::Assets::ReadText("build.json", nullptr);
+  if (!text) return 1;
+  int best = 1;
+  std::uintmax_t bestSize = 0;
+  const nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
+  if (!list.is_object()) return 1;
+  for (const auto& scene : list.value("scenes", nlohmann::json::array())) {
+    const std::string name = scene.value("name", "");
+    if (name.size() != 7 || name.rfind("Level", 0) != 0) continue;
+    std::error_code ec;
+    const auto size =
+        std::filesystem::file_size(Engine::Assets::Resolve(scene.value("path", "")), ec);
+    if (!ec && size > bestSize) {
+      bestSize = size;
+      best = std::atoi(name.c_str() + 5);
+    }
+  }
+  return best;
+}
+
+inline std::string SceneName(int level) {
+  return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level);
+}
+
+}  // namespace BenchLevels
