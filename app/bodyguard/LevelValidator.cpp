@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
@@ -245,6 +246,13 @@ void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned paral
 int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
   // The table is the output; the game's own chatter stays out of it.
   Engine::Debug::SetQuiet(true);
+  // Every play starts the same game, with the same warnings (no haptics on a
+  // desktop): each is shown once. The plays are forked after the first
+  // session, so they know what it has shown already.
+  static std::set<std::string> shownWarnings;
+  Engine::Debug::SetSink([](const Engine::LogEntry& e) {
+    return e.type != Engine::LogType::Warning || shownWarnings.insert(e.message).second;
+  });
   std::string error;
   const int levels = LevelCount(cl.assetsDir, error);
   if (levels == 0) {
