@@ -1,10 +1,12 @@
 #include "app/bodyguard/LevelValidator.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
@@ -61,11 +63,24 @@ std::string Cell(const LevelRun& r) {
 }
 }  // namespace
 
-std::string FanMix::Text() const {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%d: %d chase %d wait %d zigzag %d climb", total(), chasers,
-                waiters, zigzags, climbers);
-  return buf;
+std::string FanMix::Text() const { return RangeText({*this}); }
+
+std::string FanMix::RangeText(const std::vector<FanMix>& mixes) {
+  if (mixes.empty()) return "0";
+  auto span = [&](auto count) {
+    int lo = count(mixes.front()), hi = lo;
+    for (const FanMix& m : mixes) {
+      lo = std::min(lo, count(m));
+      hi = std::max(hi, count(m));
+    }
+    return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
+  };
+  auto field = [&](int FanMix::*count, const char* what) {
+    return span([count](const FanMix& m) { return m.*count; }) + " " + what;
+  };
+  return span([](const FanMix& m) { return m.total(); }) + ": " + field(&FanMix::chasers, "chase") +
+         " " + field(&FanMix::waiters, "wait") + " " + field(&FanMix::zigzags, "zigzag") + " " +
+         field(&FanMix::climbers, "climb");
 }
 
 LevelRun LevelValidator::PlayLevel(int level, std::uint32_t seed, bool steer,
@@ -193,6 +208,18 @@ void Collect(Job& job) {
   }
 }
 
+// The processors this process may run on: a run confined with taskset (or a
+// container's CPU set) should not start a play per processor of the machine.
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Runs every job, `parallel` at a time; a job that cannot be forked runs here.
 void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned parallel) {
   std::size_t next = 0, collected = 0;
@@ -219,6 +246,13 @@ void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned paral
 int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
   // The table is the output; the game's own chatter stays out of it.
   Engine::Debug::SetQuiet(true);
+  // Every play starts the same game, with the same warnings (no haptics on a
+  // desktop): each is shown once. The plays are forked after the first
+  // session, so they know what it has shown already.
+  static std::set<std::string> shownWarnings;
+  Engine::Debug::SetSink([](const Engine::LogEntry& e) {
+    return e.type != Engine::LogType::Warning || shownWarnings.insert(e.message).second;
+  });
   std::string error;
   const int levels = LevelCount(cl.assetsDir, error);
   if (levels == 0) {
@@ -235,9 +269,9 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
         job.steer = steer;
         jobs.push_back(job);
       }
-  RunAll(jobs, cl.assetsDir, std::max(1u, std::thread::hardware_concurrency()));
+  RunAll(jobs, cl.assetsDir, UsableProcessors());
 
-  std::printf("%-6s %-36s", "level", "fans");
+  std::printf("%-6s %-44s", "level", "fans (as the seeds drew them)");
   for (int k = 0; k < kSeeds; ++k)
     std::printf(" | %-19s %-16s",
                 ("seed " + std::to_string(cl.seed + static_cast<unsigned>(k)) + ": player").c_str(),
@@ -248,12 +282,12 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
   std::size_t j = 0;
   for (int level = 1; level <= levels; ++level) {
     std::string row;
-    FanMix mix;
+    std::vector<FanMix> mixes;  // one per seed whose play got as far as counting
     for (int k = 0; k < kSeeds; ++k, j += 2) {
       const LevelRun& player = jobs[j].run;
       const LevelRun& alone = jobs[j + 1].run;
       const std::uint32_t seed = jobs[j].seed;
-      if (player.mix.total() > mix.total()) mix = player.mix;
+      if (player.mix.total() > 0) mixes.push_back(player.mix);
       char cell[96];
       std::snprintf(cell, sizeof cell, " | %-19s %-16s", Cell(player).c_str(), Cell(alone).c_str());
       row += cell;
@@ -270,7 +304,7 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
       else if (alone.outcome.won)
         note("won with no input");
     }
-    std::printf("%-6d %-36s%s\n", level, mix.Text().c_str(), row.c_str());
+    std::printf("%-6d %-44s%s\n", level, FanMix::RangeText(mixes).c_str(), row.c_str());
   }
   std::fflush(stdout);
   if (bad) {

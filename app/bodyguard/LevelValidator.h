@@ -17,6 +17,9 @@ struct FanMix {
   int chasers = 0, waiters = 0, zigzags = 0, climbers = 0;
   int total() const { return chasers + waiters + zigzags + climbers; }
   std::string Text() const;  // "12: 6 chase 3 wait 2 zigzag 1 climb"
+  // The mixes of one level under several seeds, each count as a range where
+  // the seeds disagree: "12: 5-7 chase 2-4 wait 2 zigzag 1 climb".
+  static std::string RangeText(const std::vector<FanMix>& mixes);
 };
 
 struct LevelRun {

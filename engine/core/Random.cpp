@@ -9,14 +9,29 @@ namespace Engine {
 
 namespace {
 
-constexpr std::uint32_t kSeedMultiplier = 1812433253u;
+// SplitMix64 steps: each seed bit reaches every state bit. Xorshift is linear,
+// so a state filled by a linear recurrence of the seed (as it once was) made
+// the first draws of neighbouring seeds agree or disagree far more often than
+// chance (the first coin flips of seeds n and n + 1 agreed one time in six).
+constexpr std::uint64_t SplitMix(std::uint64_t& z) {
+  z += 0x9E3779B97F4A7C15ull;
+  std::uint64_t x = z;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
 
 constexpr Random::State StateFromSeed(int seed) {
+  std::uint64_t z = static_cast<std::uint32_t>(seed);
+  const std::uint64_t a = SplitMix(z);
+  const std::uint64_t b = SplitMix(z);
   Random::State s;
-  s.s0 = static_cast<std::uint32_t>(seed);
-  s.s1 = s.s0 * kSeedMultiplier + 1u;
-  s.s2 = s.s1 * kSeedMultiplier + 1u;
-  s.s3 = s.s2 * kSeedMultiplier + 1u;
+  s.s0 = static_cast<std::uint32_t>(a);
+  s.s1 = static_cast<std::uint32_t>(a >> 32);
+  s.s2 = static_cast<std::uint32_t>(b);
+  s.s3 = static_cast<std::uint32_t>(b >> 32);
+  // Xorshift never leaves an all-zero state; no seed maps there, but keep it so.
+  if (s == Random::State{}) s.s0 = 1;
   return s;
 }
 

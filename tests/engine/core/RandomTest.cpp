@@ -19,16 +19,42 @@ class RandomTest : public ::testing::Test {
 // Frozen outputs: a change here means seeded runs and recordings no longer replay.
 TEST_F(RandomTest, SeedingAndSequenceAreFrozen) {
   Random::InitState(42);
-  EXPECT_EQ(Random::GetState(), (Random::State{0x2au, 0xb93c8a93u, 0x49105700u, 0xf3015301u}));
-  const int expectedInts[] = {949, 680, 395, 610, 434, 417, 733, 582};
+  EXPECT_EQ(Random::GetState(),
+            (Random::State{0x2feb6e95u, 0xbdd73226u, 0xb266f103u, 0x28efe333u}));
+  const int expectedInts[] = {359, 344, 863, 541, 949, 611, 183, 780};
   for (int expected : expectedInts) EXPECT_EQ(Random::Range(0, 1000), expected);
 
   Random::InitState(42);
-  const float expectedFloats[] = {0.94922054f, 0.68050343f, 0.39585227f, 0.61020452f};
+  const float expectedFloats[] = {0.35944740f, 0.34483246f, 0.86398302f, 0.54120511f};
   for (float expected : expectedFloats) EXPECT_FLOAT_EQ(Random::value(), expected);
 
   Random::InitState(-1);
-  EXPECT_EQ(Random::GetState(), (Random::State{0xffffffffu, 0x93f8769cu, 0x66c4478du, 0x695afa2u}));
+  EXPECT_EQ(Random::GetState(),
+            (Random::State{0xaff181c0u, 0x73b13ba2u, 0x1340d3b4u, 0x61204305u}));
+}
+
+// Runs use seeds 1, 2, 3...: their first draws (a formation's picks, one
+// coin flip each) must be as unrelated as those of distant seeds, both from
+// seed to seed and from draw to draw within a seed.
+TEST_F(RandomTest, NeighbouringSeedsGiveUnrelatedFirstDraws) {
+  constexpr int kSeeds = 1000, kDraws = 16;
+  std::vector<std::vector<int>> flips(kSeeds);
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    Random::InitState(seed);
+    for (int i = 0; i < kDraws; ++i) flips[seed - 1].push_back(Random::Range(0, 2));
+  }
+  // Agreement of two unrelated coin flips over 1000 seeds: 0.5, give or take 0.016.
+  constexpr double kTolerance = 0.08;
+  for (int i = 0; i < kDraws; ++i) {
+    int agree = 0;
+    for (int k = 0; k + 1 < kSeeds; ++k) agree += flips[k][i] == flips[k + 1][i];
+    EXPECT_NEAR(agree / double(kSeeds - 1), 0.5, kTolerance) << "draw " << i << ", seed n and n+1";
+    for (int j = i + 1; j < kDraws; ++j) {
+      int same = 0;
+      for (int k = 0; k < kSeeds; ++k) same += flips[k][i] == flips[k][j];
+      EXPECT_NEAR(same / double(kSeeds), 0.5, kTolerance) << "draws " << i << " and " << j;
+    }
+  }
 }
 
 TEST_F(RandomTest, SameSeedReplaysAndOtherSeedsDiffer) {

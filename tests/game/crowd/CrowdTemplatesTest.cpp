@@ -74,13 +74,22 @@ TEST_F(Templates, FanVariantsRunTheirBehaviour) {
       {"templates/FanWaiter.json", typeid(CrowdBehaviourWaiter), false},
       {"templates/FanZigZag.json", typeid(CrowdBehaviourZigZag), true},
       {"templates/FanClimber.json", typeid(CrowdBehaviourClimb), false},
+      // The calm and eager variants that the levels' formations draw from
+      // stay fans of their kind.
+      {"templates/Level/FanCalm.json", typeid(CrowdBehaviourDefault), true},
+      {"templates/Level/FanEager.json", typeid(CrowdBehaviourDefault), true},
+      {"templates/Level/FanWaiterCalm.json", typeid(CrowdBehaviourWaiter), false},
+      {"templates/Level/FanWaiterEager.json", typeid(CrowdBehaviourWaiter), false},
+      {"templates/Level/FanZigZagCalm.json", typeid(CrowdBehaviourZigZag), true},
+      {"templates/Level/FanZigZagEager.json", typeid(CrowdBehaviourZigZag), true},
   };
-  float x = -3;
+  int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Engine::LogCapture cap;
-    SceneObject* fan = Load(c.path, {x, 0, 30});
-    x += 2;
+    SceneObject* fan = Load(c.path, {-3.0f + 2.0f * static_cast<float>(i % 4), 0,
+                                     30.0f + 3.0f * static_cast<float>(i / 4)});
+    ++i;
     ASSERT_NE(fan, nullptr);
     auto* controller = fan->GetComponent<CrowdCharacterController>();
     ASSERT_NE(controller, nullptr);
