@@ -1026,15 +1026,15 @@ struct PhysicsWorld::Impl {
 
   // To the components of the collider's object and, when the collider moves
   // with a body on another object, to the body's object too.
-  static void Deliver(Event& e) {
+  // `receivers` is scratch space, kept by the caller across events.
+  static void Deliver(Event& e, std::vector<Ref<Component>>& receivers) {
     Collider* self = e.self.Get();
     if (!self || !e.other) return;
     SceneObject* targets[2] = {self->sceneObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->sceneObject() != self->sceneObject())
       targets[1] = rb->sceneObject();
     // Receivers are taken up front: a message may add or destroy components.
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(8);
+    receivers.clear();
     for (SceneObject* o : targets)
       if (o)
         for (Component* c : o->GetAllComponents())
@@ -1190,7 +1190,8 @@ void PhysicsWorld::FixedStep(float dt) {
   std::vector<Impl::Event> events;
   m.CollectTriggers(events);
   m.CollectCollisions(events);
-  for (Impl::Event& e : events) Impl::Deliver(e);
+  std::vector<Ref<Component>> receivers;
+  for (Impl::Event& e : events) Impl::Deliver(e, receivers);
 }
 
 // ---- queries ----

@@ -45,6 +45,9 @@ class ShippedScenes : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("bodyguard-scenes-" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    // Each test is a fresh start of the game, start menu included, even when
+    // the tests share one process.
+    Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
   }
   void TearDown() override { fs::remove_all(dir); }
 
