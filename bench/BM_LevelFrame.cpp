@@ -53,14 +53,7 @@ constexpr int kMeasured = 300;
 
 int LevelNumber() { return BenchLevels::LevelNumber(); }
 
-template <class Pred>
-bool FramesUntil(Engine::Runtime& rt, Pred pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    rt.Frame();
-  }
-  return pred();
-}
+using BenchLevels::FramesUntil;
 
 // A level scene without its own navigation mesh gets one over its ground.
 void EnsureNavMesh() {

@@ -26,14 +26,7 @@ namespace level_load {
 
 namespace fs = std::filesystem;
 
-template <class Pred>
-bool FramesUntil(Engine::Runtime& rt, Pred pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    rt.Frame();
-  }
-  return pred();
-}
+using BenchLevels::FramesUntil;
 
 void BM_LevelLoad(benchmark::State& state) {
   Engine::Debug::SetQuiet(true);

@@ -1,5 +1,6 @@
-// Which shipped level the level benchmarks play and load: the one named by
-// BODYGUARD_BENCH_LEVEL, else the one whose scene file is the largest.
+// Which shipped level the level benchmarks play and load (the one named by
+// BODYGUARD_BENCH_LEVEL, else the one whose scene file is the largest), and
+// how they wait for the game to get there.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/scene/Assets.h"
 
 namespace BenchLevels {
@@ -37,6 +39,16 @@ inline int LevelNumber() {
 
 inline std::string SceneName(int level) {
   return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level);
+}
+
+// Frames until `pred` holds, at most `maxFrames`; whether it came to hold.
+template <class Pred>
+bool FramesUntil(Engine::Runtime& rt, Pred pred, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    rt.Frame();
+  }
+  return pred();
 }
 
 }  // namespace BenchLevels
