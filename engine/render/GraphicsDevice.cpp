@@ -1,8 +1,12 @@
 #include "engine/render/GraphicsDevice.h"
 
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/render/ImageCodec.h"
@@ -20,6 +24,41 @@ bool gFrameDrawn = false;
 std::uint64_t gFrameSerial = 0, gReadSerial = ~0ull;
 std::vector<Color32> gFrame;
 std::string gRendererName;
+
+// Closing the display unloads the GL driver, and with it the globals through
+// which its long-lived allocations are reachable; a leak checker at exit would
+// report those as ours. The driver stays mapped until the process ends.
+int KeepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  return 0;
+}
+
+// Mesa's software renderer keeps a few dozen worker threads per display. Left
+// running at exit they race the process's teardown (and LeakSanitizer, which
+// has to stop and scan every one of them); closing the display joins them.
+void CloseOffscreen() {
+  if (gDisplay == EGL_NO_DISPLAY) return;
+  if (eglGetCurrentContext() == gContext) {
+    if (gFbo) {
+      glDeleteFramebuffers(1, &gFbo);
+      glDeleteRenderbuffers(1, &gColor);
+      glDeleteRenderbuffers(1, &gDepth);
+      gFbo = gColor = gDepth = 0;
+    }
+    eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (gContext != EGL_NO_CONTEXT) eglDestroyContext(gDisplay, gContext);
+  dl_iterate_phdr(KeepDriverLoaded, nullptr);
+  eglTerminate(gDisplay);
+  eglReleaseThread();
+  gContext = EGL_NO_CONTEXT;
+  gDisplay = EGL_NO_DISPLAY;
+  gOffscreenMade = false;
+  if (gBackend == GraphicsDevice::Backend::Offscreen) gBackend = GraphicsDevice::Backend::None;
+}
 
 bool MakeOffscreen(std::string& error) {
   const char* ext = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -93,6 +132,8 @@ bool GraphicsDevice::OpenOffscreen(std::string& error) {
       return false;
     }
     gOffscreenMade = true;
+    static const bool closeAtExit = std::atexit(CloseOffscreen) == 0;
+    (void)closeAtExit;
   } else if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, gContext)) {
     error = "offscreen rendering unavailable: the context cannot be made current again";
     return false;
