@@ -1,12 +1,14 @@
 // Offscreen rendering end to end: a red plane under a camera and a 2D quad
 // over it, read back as pixels; and the app's --screenshot option.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -263,6 +265,39 @@ TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
   const Color button = t.GetPixel(340, 265);
   EXPECT_GT(button.g, 0.6f) << button.r << "," << button.g << "," << button.b;
   EXPECT_GT(button.r, 0.8f);
+}
+
+int TasksOfThisProcess() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Runs after the device's own exit handler, which was registered later.
+void ExitWithTheThreadsLeft() {
+  const int n = TasksOfThisProcess();
+  std::fprintf(stderr, "threads at exit: %d\n", n);
+  std::fflush(stderr);
+  _exit(n == 1 ? 0 : 1);
+}
+
+// The software renderer's worker threads must be gone before the process's
+// last exit handlers run (a leak checker there has to stop every thread).
+TEST(OffscreenExit, NoDriverThreadOutlivesTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit(ExitWithTheThreadsLeft);
+        std::string why;
+        if (!GraphicsDevice::OpenOffscreen(why)) {
+          std::fprintf(stderr, "no EGL context: %s\n", why.c_str());
+          _exit(0);
+        }
+        GraphicsDevice::BindScreenTarget(64, 64);
+        GraphicsDevice::Finish();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(AppScreenshot, ScreenshotNeedsAPath) {
