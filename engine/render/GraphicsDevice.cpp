@@ -4,6 +4,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -17,6 +18,7 @@ GraphicsDevice::Backend gBackend = GraphicsDevice::Backend::None;
 EGLDisplay gDisplay = EGL_NO_DISPLAY;
 EGLContext gContext = EGL_NO_CONTEXT;
 bool gOffscreenMade = false;
+pid_t gDisplayPid = 0;
 GLuint gFbo = 0, gColor = 0, gDepth = 0;
 int gFboW = 0, gFboH = 0;
 int gFrameW = 0, gFrameH = 0;
@@ -40,7 +42,9 @@ int KeepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
 // running at exit they race the process's teardown (and LeakSanitizer, which
 // has to stop and scan every one of them); closing the display joins them.
 void CloseOffscreen() {
-  if (gDisplay == EGL_NO_DISPLAY) return;
+  // A forked child has the display's state but not its threads; closing it
+  // there would wait for threads that are not in that process.
+  if (gDisplay == EGL_NO_DISPLAY || getpid() != gDisplayPid) return;
   if (eglGetCurrentContext() == gContext) {
     if (gFbo) {
       glDeleteFramebuffers(1, &gFbo);
@@ -67,6 +71,7 @@ bool MakeOffscreen(std::string& error) {
     return false;
   }
   gDisplay = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  gDisplayPid = getpid();
   if (gDisplay == EGL_NO_DISPLAY) {
     error = "EGL cannot open a surfaceless display";
     return false;

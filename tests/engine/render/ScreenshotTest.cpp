@@ -1,6 +1,7 @@
 // Offscreen rendering end to end: a red plane under a camera and a 2D quad
 // over it, read back as pixels; and the app's --screenshot option.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -296,6 +297,30 @@ TEST(OffscreenExit, NoDriverThreadOutlivesTheProgram) {
         GraphicsDevice::BindScreenTarget(64, 64);
         GraphicsDevice::Finish();
         std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A child forked after drawing has the display but none of its threads; its
+// exit must not wait for them.
+TEST(OffscreenExit, AForkedChildExitsWithoutWaitingForThreadsItDoesNotHave) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string why;
+        if (!GraphicsDevice::OpenOffscreen(why)) _exit(0);
+        GraphicsDevice::BindScreenTarget(64, 64);
+        GraphicsDevice::Finish();
+        const pid_t child = fork();
+        if (child == 0) {
+          alarm(10);
+          std::exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFSIGNALED(status))
+          std::fprintf(stderr, "child killed by signal %d\n", WTERMSIG(status));
+        _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
