@@ -137,8 +137,7 @@ bool GraphicsDevice::OpenOffscreen(std::string& error) {
       return false;
     }
     gOffscreenMade = true;
-    static const bool closeAtExit = std::atexit(CloseOffscreen) == 0;
-    (void)closeAtExit;
+    [[maybe_unused]] static const bool closesAtExit = std::atexit(CloseOffscreen) == 0;
   } else if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, gContext)) {
     error = "offscreen rendering unavailable: the context cannot be made current again";
     return false;
