@@ -38,9 +38,9 @@ int KeepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
   return 0;
 }
 
-// Mesa's software renderer keeps a few dozen worker threads per display. Left
-// running at exit they race the process's teardown (and LeakSanitizer, which
-// has to stop and scan every one of them); closing the display joins them.
+// Mesa's software renderer keeps a few dozen worker threads per display.
+// Closing the display at exit joins them, so none of the driver still runs
+// while the process's statics are torn down.
 void CloseOffscreen() {
   // A forked child has the display's state but not its threads; closing it
   // there would wait for threads that are not in that process.

@@ -1,0 +1,56 @@
+// A program built with AddressSanitizer that loads a library with
+// thread-local storage (the GL driver) must pass the leak scan at exit
+// wherever the allocator put the library's block.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+#ifdef TEST_UNDER_ASAN
+void* gLinedUp[4096];
+
+// Loads the library, lines the allocator up so that the block of its
+// thread-local variables starts 16 bytes into a page, touches the block and
+// exits, which runs the leak scan. Exit code 3: the block landed elsewhere, so
+// the run shows nothing.
+[[noreturn]] void TouchATlsBlockSixteenBytesIntoAPageAndExit() {
+  void* lib = dlopen(BODYGUARD_TLS_MODULE_PATH, RTLD_NOW);
+  auto slot = lib ? reinterpret_cast<long* (*)()>(dlsym(lib, "bodyguard_test_tls_slot")) : nullptr;
+  if (!slot) _exit(2);
+  // The block is this thread's next allocation of its size; chunks of one
+  // size come one stride apart.
+  std::uintptr_t previous = 0;
+  for (void*& p : gLinedUp) {
+    p = std::malloc(2 * sizeof(long));
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    if (previous && at > previous && (at + (at - previous)) % 4096 == 16) break;
+    previous = at;
+  }
+  const long* block = slot();
+  if (reinterpret_cast<std::uintptr_t>(block) % 4096 != 16) _exit(3);
+  std::exit(0);
+}
+#endif
+
+TEST(SanitizerDefaults, LeakScanAtExitSurvivesALibrarysTlsBlockSixteenBytesIntoAPage) {
+#ifndef TEST_UNDER_ASAN
+  GTEST_SKIP() << "only a build with AddressSanitizer has the leak scan";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TouchATlsBlockSixteenBytesIntoAPageAndExit(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
