@@ -1,12 +1,6 @@
 // Runtime defaults for builds made with AddressSanitizer. ASAN_OPTIONS in the
 // environment still overrides each of them.
-#if defined(__SANITIZE_ADDRESS__)
-#define BODYGUARD_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BODYGUARD_ASAN 1
-#endif
-#endif
+#include "engine/core/Sanitizers.h"
 
 #ifdef BODYGUARD_ASAN
 // The runtime keeps its own record of the thread-local blocks of libraries

@@ -8,17 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEST_UNDER_ASAN 1
-#endif
-#endif
+#include "engine/core/Sanitizers.h"
 
 namespace {
 
-#ifdef TEST_UNDER_ASAN
+#ifdef BODYGUARD_ASAN
 void* gLinedUp[4096];
 
 // Loads the library, lines the allocator up so that the block of its
@@ -45,7 +39,7 @@ void* gLinedUp[4096];
 #endif
 
 TEST(SanitizerDefaults, LeakScanAtExitSurvivesALibrarysTlsBlockSixteenBytesIntoAPage) {
-#ifndef TEST_UNDER_ASAN
+#ifndef BODYGUARD_ASAN
   GTEST_SKIP() << "only a build with AddressSanitizer has the leak scan";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
