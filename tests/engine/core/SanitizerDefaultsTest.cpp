@@ -3,9 +3,11 @@
 // wherever the allocator put the library's block.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Sanitizers.h"
@@ -17,8 +19,8 @@ void* gLinedUp[4096];
 
 // Loads the library, lines the allocator up so that the block of its
 // thread-local variables starts 16 bytes into a page, touches the block and
-// exits, which runs the leak scan. Exit code 3: the block landed elsewhere, so
-// the run shows nothing.
+// exits, which runs the leak scan. Exit code 2: the library did not load;
+// 3: the block landed elsewhere, so the run shows nothing.
 [[noreturn]] void TouchATlsBlockSixteenBytesIntoAPageAndExit() {
   void* lib = dlopen(BODYGUARD_TLS_MODULE_PATH, RTLD_NOW);
   auto slot = lib ? reinterpret_cast<long* (*)()>(dlsym(lib, "bodyguard_test_tls_slot")) : nullptr;
@@ -42,8 +44,18 @@ TEST(SanitizerDefaults, LeakScanAtExitSurvivesALibrarysTlsBlockSixteenBytesIntoA
 #ifndef BODYGUARD_ASAN
   GTEST_SKIP() << "only a build with AddressSanitizer has the leak scan";
 #else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(TouchATlsBlockSixteenBytesIntoAPageAndExit(), ::testing::ExitedWithCode(0), "");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) TouchATlsBlockSixteenBytesIntoAPageAndExit();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the leak scan at exit died of signal " << WTERMSIG(status)
+                                 << " (its report is above)";
+  if (WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "the allocator put the block elsewhere, so this run shows nothing";
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the test library did not load: " BODYGUARD_TLS_MODULE_PATH;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the leak scan at exit failed (its report is above)";
 #endif
 }
 
