@@ -55,6 +55,38 @@ TEST(FrameRate, ProfilerCacheKeepsWhatFitsWhenResized) {
   EXPECT_EQ(p->framerateCache()[9], -1.0f);
 }
 
+TEST(FrameRate, ProfilerTraceStaysInsideItsBoxForEverySample) {
+  Engine::Runtime rt;
+  auto* p = Engine::SceneObject::Create("Profiler")->AddComponent<FramerateProfiler>();
+  p->SetCacheSize(50);
+  const Engine::Rect box{10, 20, 200, 80};
+  auto inside = [&](const char* when) {
+    for (const auto& [a, b] : p->GraphSegments(box))
+      for (Engine::Vec2 v : {a, b}) {
+        ASSERT_GE(v.x, box.x) << when;
+        ASSERT_LE(v.x, box.x + box.width) << when;
+        ASSERT_GE(v.y, box.y) << when;
+        ASSERT_LE(v.y, box.y + box.height) << when;
+      }
+  };
+  inside("before any frame");
+  // The first frames read about 600 fps (the smoothed time starts at 0).
+  rt.Frame(1.0f / 60);
+  inside("after the first frame");
+  rt.Frame(1.0f / 60);
+  ASSERT_EQ(p->GraphSegments(box).size(), 1u) << "two samples, one segment; empty slots none";
+  inside("after the second frame");
+  // Hitches, very fast frames and a steady rate, past a full ring.
+  for (float dt : {0.5f, 0.0001f, 1.0f / 30, 0.25f}) {
+    for (int i = 0; i < 20; ++i) rt.Frame(dt);
+    inside("after a run of frames");
+  }
+  for (int i = 0; i < 200; ++i) rt.Frame(1.0f / 30);
+  const auto steady = p->GraphSegments(box);
+  ASSERT_EQ(steady.size(), 49u);
+  EXPECT_NEAR(steady.back().second.y, box.y + box.height / 2, 1.0f) << "30 fps at half height";
+}
+
 TEST(StackTraces, MarkedFunctionsAreLeftOut) {
   try {
     TestFrames::VisibleCaller();

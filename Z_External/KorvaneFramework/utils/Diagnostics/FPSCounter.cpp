@@ -18,6 +18,7 @@ std::string FPSCounter::Text() const {
 }
 
 void FPSCounter::OnGUI() {
+  if (!drawOwnGUI) return;
   const float w = static_cast<float>(Engine::Screen::width());
   const float h = static_cast<float>(Engine::Screen::height());
   Engine::GUIStyle style;

@@ -13,6 +13,8 @@ class FPSCounter : public Engine::Component {
   float targetFPS = 60;
   DisplayColors displayColors = DefaultDisplayColors();
   float deltaTime = 0;
+  // Off when a host panel shows Text() itself: the component then only keeps the figure.
+  bool drawOwnGUI = true;
 
   void Update() override;
   void OnGUI() override;

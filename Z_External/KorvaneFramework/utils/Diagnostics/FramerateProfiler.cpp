@@ -48,32 +48,61 @@ Engine::Vec2 FramerateProfiler::Graph(float x, float y) const {
   return {margin.x + width * x, margin.y + size * y};
 }
 
-void FramerateProfiler::OnGUI() {
-  if (framerateCache_.empty()) return;
+std::vector<std::pair<Engine::Vec2, Engine::Vec2>> FramerateProfiler::GraphSegments(
+    Engine::Rect box) const {
+  std::vector<std::pair<Engine::Vec2, Engine::Vec2>> segments;
+  const int n = static_cast<int>(framerateCache_.size());
+  if (n < 2 || targetFPS <= 0) return segments;
+  auto at = [&](int slot, int i) {
+    const float rate = framerateCache_[static_cast<std::size_t>(slot)];
+    const float y = std::clamp(rate / targetFPS, 0.0f, 1.0f);
+    return Engine::Vec2(box.x + box.width * static_cast<float>(i) / static_cast<float>(n),
+                        box.y + box.height * y);
+  };
+  segments.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i < n; ++i) {
+    const int a = (currentIndex_ + i) % n, b = (currentIndex_ + i + 1) % n;
+    // An empty slot (-1) is a frame not yet seen: nothing to draw, not a drop to zero.
+    if (framerateCache_[static_cast<std::size_t>(a)] < 0 ||
+        framerateCache_[static_cast<std::size_t>(b)] < 0)
+      continue;
+    segments.emplace_back(at(a, i - 1), at(b, i));
+  }
+  return segments;
+}
+
+void FramerateProfiler::DrawGraph(Engine::Rect box) const {
   Engine::GL::PushMatrix();
-  Engine::GL::LoadOrtho();
+  Engine::GL::LoadPixelMatrix();
   Engine::GL::Begin(Engine::GL::LINES);
   auto line = [](Engine::Vec2 a, Engine::Vec2 b) {
     Engine::GL::Vertex3(a.x, a.y, 0);
     Engine::GL::Vertex3(b.x, b.y, 0);
   };
+  auto point = [&](float x, float y) {
+    return Engine::Vec2(box.x + box.width * x, box.y + box.height * y);
+  };
   Engine::GL::Color(Engine::Color::White());
-  line(Graph(0, 0), Graph(1, 0));
-  line(Graph(1, 0), Graph(1, 1));
-  line(Graph(1, 1), Graph(0, 1));
-  line(Graph(0, 1), Graph(0, 0));
-  line(Graph(0, 0.66f), Graph(1, 0.66f));
-  line(Graph(0, 0.33f), Graph(1, 0.33f));
+  line(point(0, 0), point(1, 0));
+  line(point(1, 0), point(1, 1));
+  line(point(1, 1), point(0, 1));
+  line(point(0, 1), point(0, 0));
+  line(point(0, 0.66f), point(1, 0.66f));
+  line(point(0, 0.33f), point(1, 0.33f));
   Engine::GL::Color(Engine::Color::Red());
-  const int n = cacheSize_;
-  for (int i = 1; i < n; ++i) {
-    const float a = framerateCache_[static_cast<std::size_t>((currentIndex_ + i) % n)];
-    const float b = framerateCache_[static_cast<std::size_t>((currentIndex_ + i + 1) % n)];
-    line(Graph(static_cast<float>(i - 1) / n, a / targetFPS),
-         Graph(static_cast<float>(i) / n, b / targetFPS));
-  }
+  for (const auto& [a, b] : GraphSegments(box)) line(a, b);
   Engine::GL::End();
   Engine::GL::PopMatrix();
+}
+
+void FramerateProfiler::OnGUI() {
+  if (framerateCache_.empty() || !drawOwnGUI) return;
+  {
+    const float sw = static_cast<float>(Engine::Screen::width());
+    const float sh = static_cast<float>(Engine::Screen::height());
+    const Engine::Vec2 low = Graph(0, 0), high = Graph(1, 1);
+    DrawGraph(Engine::Rect{low.x * sw, low.y * sh, (high.x - low.x) * sw, (high.y - low.y) * sh});
+  }
 
   const float w = static_cast<float>(Engine::Screen::width());
   const float h = static_cast<float>(Engine::Screen::height());
