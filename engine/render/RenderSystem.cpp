@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/BlobShadows.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/GLRenderer.h"
@@ -173,8 +174,6 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
   Batcher batcher;
   const Frustum frustum(pass.viewProj);
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
-  // Blob shadows: one soft disc on the ground per shadow-casting hierarchy.
-  std::unordered_map<const Transform*, Bounds> shadowRoots;
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled() || Culled(cam, r->sceneObject())) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
@@ -267,26 +266,19 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
     } else {
       continue;
     }
-    if (r->castShadows && RenderSettings::blobShadows) {
-      const Bounds b = r->bounds();
-      if (b.size().y < 0.05f || b.min().y > 4.0f)
-        continue;  // flat ground pieces and high props cast none
-      const Transform* root = r->transform()->root();
-      auto it = shadowRoots.find(root);
-      if (it == shadowRoots.end())
-        shadowRoots.emplace(root, b);
-      else
-        it->second.Encapsulate(b);
-    }
   }
-  for (const auto& [root, b] : shadowRoots) {
-    const float radius = std::clamp(std::max(b.extents.x, b.extents.z) * 1.3f, 0.1f, 3.0f);
-    const float fade = std::clamp(1.0f - std::max(b.min().y, 0.0f) / 4.0f, 0.0f, 1.0f);
-    const Mat4 m = glm::translate(Mat4(1), Vec3(b.center.x, 0.01f, b.center.z)) *
-                   glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
-                   glm::scale(Mat4(1), Vec3(radius * 2));
-    batcher.For(quad, ShadowMaterial().get(), nullptr, false, true)
-        .instances.push_back({m, Color(0, 0, 0, RenderSettings::shadowStrength * fade)});
+  if (RenderSettings::blobShadows) {
+    const std::vector<BlobShadow> shadows =
+        BlobShadows::Collect(Renderer::All(), [&](const Renderer& r) {
+          return !Culled(cam, r.sceneObject()) && !frustum.Outside(r.bounds());
+        });
+    for (const BlobShadow& sh : shadows) {
+      const Mat4 m = glm::translate(Mat4(1), sh.center) *
+                     glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
+                     glm::scale(Mat4(1), Vec3(sh.radius.x * 2, sh.radius.y * 2, 1));
+      batcher.For(quad, ShadowMaterial().get(), nullptr, false, true)
+          .instances.push_back({m, Color(0, 0, 0, RenderSettings::shadowStrength * sh.strength)});
+    }
   }
   // Particles: camera-facing quads.
   const Quat facing = cam.transform()->rotation();
@@ -337,7 +329,7 @@ void RenderSystem::QueueOverlay(const RenderStats& s) {
 }
 
 void RenderSystem::Render() {
-  if (Input::GetKeyDown(KeyCode::F3)) showOverlay = !showOverlay;
+  if (overlayOnF3 && Input::GetKeyDown(KeyCode::F3)) showOverlay = !showOverlay;
   const bool gl = GraphicsDevice::available();
   RenderStats stats;
   const int sw = Screen::width(), sh = Screen::height();
