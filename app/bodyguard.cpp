@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppStartup.h"
+#include "app/bodyguard/DebugOverlay.h"
 #include "app/bodyguard/GameSession.h"
 #include "app/bodyguard/LevelValidator.h"
 #include "engine/core/CommandLine.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
   // Headless with neither limit: one level outcome.
   if (headless && !cl.frames && !cl.levels && cl.replay.empty()) s.levels = 1;
   s.print = headless;
-  s.overlay = window != nullptr;
+  // Headless, the overlay is only there to be photographed.
+  s.overlay = window != nullptr || cl.overlay;
+  App::DebugOverlay::shownAtStart = cl.overlay;
   Engine::InputRecording record;
   if (!cl.record.empty()) s.record = &record;
   if (!cl.replay.empty()) s.replay = &replay;
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 60; ++i) session.runtime()->Frame();
     session.runtime()->SetRender(true);
     session.runtime()->Frame();
+    // The overlay shows the last drawn frame's figures: draw one more.
+    if (cl.overlay) session.runtime()->Frame();
     if (!WriteScreenshot(cl.screenshot)) return 1;
   }
   if (window && shoot && !WriteScreenshot(cl.screenshot)) return 1;

@@ -1,11 +1,13 @@
-// The window's debug overlay, shown and hidden with F3: the framework's
-// frame-rate graph and counter, and a panel with the last frame's draw
-// calls, active fans and physics and navigation time.
+// The window's debug overlay, shown and hidden with F3: one dark panel in
+// the top-left corner with a single column of figures: the frame rate, the
+// framework's frame-rate graph, the last frame's draw calls, the active fans
+// and the time physics, navigation and animation took.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 
 namespace App {
 
@@ -15,12 +17,25 @@ class DebugOverlay : public Engine::Component {
   static DebugOverlay* Create();
 
   bool shown = false;
+  // Shown from the first frame (--overlay) rather than after F3.
+  static inline bool shownAtStart = false;
 
   void Start() override;
   void Update() override;
   void OnGUI() override;
-  // The panel's lines, one per figure.
+  void OnDestroy() override;
+  // The panel's text lines, one per figure, the frame rate first.
   std::string Text() const;
+
+  // Where the panel and its graph go on a screen of this size (GUI pixels:
+  // origin top left); the graph lies inside the panel, below the first line.
+  struct Layout {
+    Engine::Rect panel;
+    Engine::Rect graph;
+    float fontSize = 0;
+    float lineHeight = 0;
+  };
+  static Layout LayoutFor(float screenWidth, float screenHeight);
 
  private:
   void Show(bool show);

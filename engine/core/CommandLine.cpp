@@ -49,6 +49,8 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return "--screenshot needs a file path for the PNG";
       o.screenshot = v;
+    } else if (a == "--overlay") {
+      o.overlay = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--levels") {
@@ -92,6 +94,7 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --assets DIR        read assets from DIR\n"
          "  --screenshot PATH   render the last frame (offscreen when headless) and write it as "
          "PNG\n"
+         "  --overlay           show the debug overlay (F3) from the start, also in screenshots\n"
          "  --autoplay          the built-in player taps the menus and steers\n"
          "  --levels K          stop after K level outcomes (one line each when headless;\n"
          "                      without --autoplay nobody steers, the menus are still tapped)\n"

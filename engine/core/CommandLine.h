@@ -22,6 +22,7 @@ struct CommandLine {
   bool fresh = false;
   std::string scene;
   std::string screenshot;      // write the last frame here as PNG
+  bool overlay = false;        // the debug overlay shown from the first frame
   bool autoplay = false;       // the built-in player plays
   std::optional<long> levels;  // stop after this many level outcomes
   std::optional<int> level;    // stored level number to start from

@@ -30,6 +30,9 @@ class RenderSystem : public EngineSystem {
   // The batches one camera would draw this frame (also used by Render).
   CameraPass BuildPass(const Camera& camera);
   static inline bool showOverlay = false;
+  // Programs with an overlay of their own on F3 turn this off, so that one
+  // key does not stack two panels.
+  static inline bool overlayOnF3 = true;
 
  private:
   void QueueOverlay(const RenderStats& stats);

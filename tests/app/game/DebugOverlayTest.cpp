@@ -13,6 +13,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/FrameStats.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "game/CrowdCharacterController.h"
 
 namespace {
@@ -47,6 +48,10 @@ TEST(DebugOverlay, F3TogglesItAndItCountsTheActiveFansAndTimesTheServices) {
   EXPECT_TRUE(overlay->shown);
   EXPECT_TRUE(fps->IsEnabled());
   EXPECT_TRUE(graph->IsEnabled());
+  // One panel: the framework's displays and the engine's statistics stay out of it.
+  EXPECT_FALSE(fps->drawOwnGUI);
+  EXPECT_FALSE(graph->drawOwnGUI);
+  EXPECT_FALSE(Engine::RenderSystem::showOverlay);
 
   // Well into the level: fans awake, physics and agents at work.
   frames(60 * 12);
@@ -78,6 +83,26 @@ TEST(DebugOverlay, F3TogglesItAndItCountsTheActiveFansAndTimesTheServices) {
   frames(1);
   EXPECT_FALSE(overlay->shown);
   EXPECT_FALSE(graph->IsEnabled());
+}
+
+TEST(DebugOverlay, ThePanelHoldsItsGraphAndFitsTheScreen) {
+  struct Size {
+    float w, h;
+  };
+  for (const Size& s : {Size{540, 960}, Size{1080, 1920}, Size{1920, 1080}, Size{320, 240}}) {
+    const App::DebugOverlay::Layout l = App::DebugOverlay::LayoutFor(s.w, s.h);
+    const Engine::Rect& p = l.panel;
+    const Engine::Rect& g = l.graph;
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, s.w) << s.w << "x" << s.h;
+    EXPECT_LE(p.y + p.height, s.h) << s.w << "x" << s.h;
+    EXPECT_GT(g.x, p.x);
+    EXPECT_GT(g.y, p.y + l.lineHeight * 0.9f) << "the rate line sits above the graph";
+    EXPECT_LT(g.x + g.width, p.x + p.width);
+    EXPECT_LT(g.y + g.height, p.y + p.height - l.lineHeight * 5) << "five lines under the graph";
+    EXPECT_GE(l.fontSize, 12);
+  }
 }
 
 }  // namespace
