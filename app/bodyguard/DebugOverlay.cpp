@@ -119,7 +119,7 @@ void DebugOverlay::OnGUI() {
 
   // Darker than a GUI box: white text must stay readable over the bright HUD.
   Engine::Draw2D::Quad(Engine::GUI::ToScreenRect(l.panel),
-                       Engine::Color(0.04f, 0.05f, 0.09f, 0.85f));
+                       Engine::Color(0.04f, 0.05f, 0.09f, 0.9f));
   Engine::GUIStyle style;
   style.fontSize = static_cast<int>(l.fontSize);
   style.color = Engine::Color::White();
