@@ -45,6 +45,7 @@ bool IsGold(Color32 c) { return c.r > 200 && c.g > 140 && c.b < 130 && c.r > c.b
 bool IsWarningRed(Color32 c) { return c.r > 200 && c.g < 150 && c.b < 150 && c.r > c.g + 80; }
 bool IsCarpetRed(Color32 c) { return c.r > 110 && c.g < 60 && c.b < 60; }
 bool IsSuit(Color32 c) { return c.r < 70 && c.g < 70 && c.b < 90; }
+bool IsLitCarpet(Color32 c) { return c.r > 190 && c.g < 60 && c.b < 60; }
 
 class Screens : public ::testing::Test {
  protected:
@@ -172,6 +173,12 @@ TEST_F(Screens, LevelInPlayShowsTheCarpetAndFansAtTheBodyguard) {
   Step(true);
   const auto& px = Frame("level-in-play");
   EXPECT_GT(Share(px, {0, 0, kWidth, kHeight}, IsCarpetRed), 0.05f) << "no red carpet";
+  // Behind them, above the parked car's roof, the carpet lies in full light:
+  // no shadow of something out of view or of a whole formation darkens it.
+  EXPECT_GT(
+      Share(px, {kWidth * 0.3f, kHeight * 0.06f, kWidth * 0.4f, kHeight * 0.16f}, IsLitCarpet),
+      0.97f)
+      << "a dark smudge on the near end of the carpet";
   const Engine::Vec3 chest(0, 1.2f, 0);
   ASSERT_TRUE(OnScreen(guard->transform()->position() + chest));
   EXPECT_GT(Share(px, Around(guard->transform()->position() + chest, 10), IsSuit), 0.2f)
