@@ -2,6 +2,10 @@
 // framework's frame-rate counter and graph, and its figures follow the game.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TestLevel.h"
@@ -14,6 +18,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 #include "game/CrowdCharacterController.h"
 
 namespace {
@@ -103,6 +108,42 @@ TEST(DebugOverlay, ThePanelHoldsItsGraphAndFitsTheScreen) {
     EXPECT_LT(g.y + g.height, p.y + p.height - l.lineHeight * 5) << "five lines under the graph";
     EXPECT_GE(l.fontSize, 12);
   }
+}
+
+TEST(DebugOverlay, AHeadlessScreenshotWithOverlayShowsThePanel) {
+  const std::string dir = std::string(BODYGUARD_TEST_BINARY_DIR) + "/overlay-shot";
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/overlay.png";
+  std::filesystem::remove(png);
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
+                          " --headless --overlay --width 540 --height 960 --frames 30 --fresh" +
+                          " --screenshot " + png + " --data-dir " + dir + " > " + dir +
+                          "/out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir + "/out.txt");
+  const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  if (WEXITSTATUS(rc) == 1 && out.find("offscreen rendering unavailable") != std::string::npos)
+    GTEST_SKIP() << out;
+  ASSERT_EQ(WEXITSTATUS(rc), 0) << out;
+  std::ifstream f(png, std::ios::binary);
+  ASSERT_TRUE(f) << "no PNG written; output:\n" << out;
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Engine::Texture2D t;
+  ASSERT_TRUE(t.LoadImage(bytes));
+  const App::DebugOverlay::Layout l = App::DebugOverlay::LayoutFor(540, 960);
+  // Texture rows count from the bottom; the layout's from the top.
+  int dark = 0, ink = 0, all = 0;
+  for (int y = static_cast<int>(l.panel.y) + 2;
+       y < static_cast<int>(l.panel.y + l.panel.height) - 2; ++y)
+    for (int x = static_cast<int>(l.panel.x) + 2;
+         x < static_cast<int>(l.panel.x + l.panel.width) - 2; ++x) {
+      const Engine::Color c = t.GetPixel(x, 959 - y);
+      ++all;
+      dark += c.r < 0.25f && c.g < 0.25f && c.b < 0.3f;
+      ink += c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
+    }
+  EXPECT_GT(dark, all * 6 / 10) << "the panel is not dark";
+  EXPECT_GT(ink, all / 50) << "no white text or graph lines on the panel";
 }
 
 }  // namespace
