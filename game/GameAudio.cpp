@@ -38,7 +38,7 @@ constexpr std::array<Effect, GameAudio::eSoundCount> kEffects{{
     {"sounds/hurt.wav", 0.8f, 0.04f, 0.2f},
     {"sounds/win.wav", 0.7f, 0.0f, 0.5f},
     {"sounds/lose.wav", 0.7f, 0.0f, 0.5f},
-    {"sounds/flash.wav", 0.3f, 0.1f, 0.12f},
+    {"sounds/flash.wav", 0.3f, 0.1f, 0.22f},
     {"sounds/engine.wav", 0.45f, 0.0f, 0.5f},
     {"sounds/car.wav", 0.55f, 0.0f, 0.5f},
 }};
@@ -46,6 +46,8 @@ constexpr const char* kStrainClip = "sounds/strain.wav";
 // A jingle holds the menu loop back until it has played.
 constexpr float kWinJingle = 1.6f;
 constexpr float kLoseJingle = 1.8f;
+// Pressing that pauses this long starts afresh, with a grunt at once.
+constexpr float kPressGap = 0.5f;
 // The strained tone stops this long after the last frame that strained.
 constexpr float kStrainRelease = 0.15f;
 
@@ -140,11 +142,15 @@ void GameAudio::Play(ESound sound) {
 void GameAudio::Pressing(int fans) {
   if (fans <= 0 || !IsValid()) return;
   GameAudio* self = Instance();
-  // More fans, more effort: quicker and a little louder, up to a grunt every 0.3 s.
-  const float interval = std::max(0.3f, 0.75f - 0.08f * static_cast<float>(fans));
-  if (Now() - self->lastPlayed_[ePush] < interval) return;
-  self->PlayEffect(ePush, 0.8f + 0.05f * static_cast<float>(std::min(fans, 4)),
-                   self->Jitter(kEffects[ePush].jitter));
+  // A grunt when the fans first lean on the arms, then now and then while they keep pressing,
+  // a little more often and louder the more they are: a grunt on every push would drone.
+  const float now = Now();
+  const bool fresh = now - self->lastPressing_ > kPressGap;
+  self->lastPressing_ = now;
+  const auto crowd = static_cast<float>(std::min(fans, 4));
+  if (!fresh && now - self->lastPlayed_[ePush] < self->nextPush_) return;
+  self->nextPush_ = (1.3f - 0.12f * crowd) * self->Jitter(0.25f);
+  self->PlayEffect(ePush, 0.8f + 0.05f * crowd, self->Jitter(kEffects[ePush].jitter));
 }
 
 void GameAudio::Straining(float swelling) {

@@ -42,7 +42,8 @@ class GameAudio : public Korvane::Utils::SingletonBehavior<GameAudio> {
 
   // The hooks; each does nothing without a live GameAudio or with the Sounds switch off.
   static void Play(ESound sound);
-  // Every frame in which `fans` fans press on the arms; grunts now and then.
+  // Every frame in which `fans` fans press on the arms: a grunt when they start, then now and
+  // then while they keep pressing.
   static void Pressing(int fans);
   // Every frame in which the biceps swell, with the swelling (0..1): a rising strained tone.
   static void Straining(float swelling);
@@ -89,6 +90,8 @@ class GameAudio : public Korvane::Utils::SingletonBehavior<GameAudio> {
   EMusic wanted_ = eMenuMusic;
   float musicHoldUntil_ = 0;  // a jingle plays until then, over no music
   bool fadeInFast_ = false;
+  float lastPressing_ = -1e9f;
+  float nextPush_ = 0;
   int strainVoice_ = 0;
   float lastStrain_ = -1;
   std::shared_ptr<Engine::AudioClip> strainClip_;

@@ -12,7 +12,10 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 // Past this many release time constants a note is inaudible and is cut.
 constexpr double kReleaseSpan = 5;
-constexpr std::size_t kMaxNotes = 200000;
+constexpr std::size_t kMaxNotes = 20000;
+// Notes sounding at once beyond this are dropped, which bounds the audio thread's work per
+// block whatever the score asks for.
+constexpr int kPolyphony = 64;
 constexpr double kMaxLength = 600;  // seconds
 
 float Hash01(std::uint32_t x) {
@@ -199,8 +202,10 @@ void SynthScore::Render(std::int64_t frame, float* out, int frames, int rate) co
   const double t1 = static_cast<double>(frame + frames) / rate;
   auto it = std::lower_bound(notes_.begin(), notes_.end(), t0 - maxSpan_,
                              [](const Note& n, double t) { return n.start < t; });
-  for (; it != notes_.end() && it->start < t1; ++it) {
+  int sounding = 0;
+  for (; it != notes_.end() && it->start < t1 && sounding < kPolyphony; ++it) {
     if (it->start + Span(*it) <= t0) continue;
+    ++sounding;
     RenderNote(*it, instruments_[static_cast<std::size_t>(it->instrument)], t0, out, frames, rate,
                frame);
   }

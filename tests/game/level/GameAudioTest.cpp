@@ -161,13 +161,17 @@ TEST_F(GameSound, PushesAreRateLimitedAndTheStrainRisesThenStops) {
   AddAudio();
   rt.Frame();
   std::set<int> grunts;
-  for (int i = 0; i < 60; ++i) {  // one second of three fans pressing
+  for (int i = 0; i < 80; ++i) {  // 1.33 s of three fans pressing
     GameAudio::Pressing(3);
     for (const Voice& v : VoicesOf("sounds/push.wav")) grunts.insert(v.id);
     rt.Frame();
   }
-  // A grunt every 0.51 s with three fans: at 0 and 0.51 s.
+  // A grunt at once, then one about every 0.94 s (±25 %) with three fans.
   EXPECT_EQ(grunts.size(), 2u);
+  GameTest::RunSeconds(rt, 0.6f);  // a pause in the pressing
+  GameAudio::Pressing(1);
+  for (const Voice& v : VoicesOf("sounds/push.wav")) grunts.insert(v.id);
+  EXPECT_EQ(grunts.size(), 3u) << "pressing again grunts at once";
 
   GameAudio::Straining(0.1f);
   ASSERT_EQ(VoicesOf("sounds/strain.wav").size(), 1u);
