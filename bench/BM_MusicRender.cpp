@@ -30,8 +30,8 @@ void BM_MusicRender(benchmark::State& state, const char* path) {
     at = (at + 7 * kBlock) % (length - kBlock);
   }
   state.counters["realtime"] = benchmark::Counter(
-      static_cast<double>(kBlock) / kRate, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+      static_cast<double>(kBlock) / kRate,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(BM_MusicRender, menu, "music/menu.json")->Unit(benchmark::kMicrosecond);

@@ -110,9 +110,11 @@ double AudioMixer::Time(int voice) const {
 
 void AudioMixer::SetTime(int voice, double seconds) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(voice))
+  if (Voice* v = Find(voice)) {
     v->position =
         std::clamp(seconds * v->clip->frequency(), 0.0, static_cast<double>(v->clip->samples()));
+    ++v->moves;
+  }
 }
 
 void AudioMixer::StepVoice(Voice& v, double frames) {
@@ -179,10 +181,16 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
   if (rate <= 0) rate = deviceRate_;
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
   if (masterPause) return;
-  std::lock_guard lock(mutex_);
+  // Mixing (streamed music is rendered here) works on copies, so that the main thread never
+  // waits for it; the copies' new positions go back unless the voice was moved meanwhile.
+  {
+    std::lock_guard lock(mutex_);
+    mixing_.clear();
+    for (const Voice& v : voices_)
+      if (!v.params.paused) mixing_.push_back(v);
+  }
   const float master = std::clamp(masterVolume.load(), 0.0f, 1.0f);
-  for (Voice& v : voices_) {
-    if (v.params.paused) continue;
+  for (Voice& v : mixing_) {
     const AudioClip& c = *v.clip;
     const int ch = c.channels();
     const std::vector<float>& d = c.data();
@@ -208,9 +216,14 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
       StepVoice(v, step);
     }
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return v.position >= v.clip->samples(); }),
-                voices_.end());
+  {
+    std::lock_guard lock(mutex_);
+    for (const Voice& mixed : mixing_)
+      if (Voice* v = Find(mixed.id); v && v->moves == mixed.moves) v->position = mixed.position;
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) { return v.position >= v.clip->samples(); }),
+                  voices_.end());
+  }
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -54,7 +54,7 @@ class AudioMixer {
 
   // Silent mixers: moves every voice on by `seconds` of real time.
   void Advance(double seconds);
-  // Interleaved stereo floats at `rate`; what the device callback runs.
+  // Interleaved stereo floats at `rate`; what the device callback runs (one thread at a time).
   void Mix(float* out, int frames, int rate);
 
   // Read by the audio thread too.
@@ -67,6 +67,7 @@ class AudioMixer {
     std::shared_ptr<AudioClip> clip;
     double position = 0;  // in clip frames
     VoiceParams params;
+    unsigned moves = 0;  // SetTime calls, so that a mix in flight does not undo one
   };
   Voice* Find(int id);
   const Voice* Find(int id) const;
@@ -78,6 +79,8 @@ class AudioMixer {
   int nextId_ = 1;
   std::uint32_t device_ = 0;
   int deviceRate_ = 44100;
+  // Owned by the thread that mixes.
+  std::vector<Voice> mixing_;   // the voices being mixed, copied
   std::vector<float> scratch_;  // streamed frames of the voice being mixed
 };
 
