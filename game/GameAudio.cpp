@@ -8,6 +8,7 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultSettingsMenuPanel.h"
 #include "Z_External/KorvaneFramework/ui/ToggleCheckbox.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Find.h"
@@ -201,6 +202,8 @@ void GameAudio::Update() {
     SyncToggles();
   }
 }
+
+void GameAudio::OnApplicationPause(bool paused) { Engine::AudioListener::SetPause(paused); }
 
 void GameAudio::SyncToggles() {
   // The settings menu comes with every level and starts with its switches on; show the

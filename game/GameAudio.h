@@ -55,6 +55,8 @@ class GameAudio : public Korvane::Utils::SingletonBehavior<GameAudio> {
 
   void Update() override;
   void OnDestroy() override;
+  // The game in the background (minimised, unfocused) holds every sound where it is.
+  void OnApplicationPause(bool paused) override;
 
  protected:
   void SingletonAwake() override;

@@ -20,6 +20,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -301,6 +302,21 @@ TEST_F(GameSound, TheMusicFollowsTheMenusTheLevelAndTheSwitch) {
   EXPECT_FALSE(box->isOn()) << "the switch shows the stored state";
   ASSERT_TRUE(settings->soundsToggle);
   EXPECT_TRUE(settings->soundsToggle->GetComponent<Engine::Toggle>()->isOn());
+}
+
+TEST_F(GameSound, TheGameInTheBackgroundHoldsTheMusic) {
+  Engine::Runtime rt(Options());
+  AddAudio();
+  GameTest::RunSeconds(rt, 1.0f);
+  ASSERT_TRUE(Audible(kMenu));
+  Engine::Application::NotifyPause(true);
+  rt.Frame();
+  const double at = VoicesOf(kMenu).at(0).seconds;
+  GameTest::RunSeconds(rt, 1.0f);
+  EXPECT_DOUBLE_EQ(VoicesOf(kMenu).at(0).seconds, at);
+  Engine::Application::NotifyPause(false);
+  GameTest::RunSeconds(rt, 1.0f);
+  EXPECT_GT(VoicesOf(kMenu).at(0).seconds, at + 0.9);
 }
 
 TEST_F(GameSound, AnUnreadableMusicFileIsOneErrorAndTheGamePlaysOn) {
