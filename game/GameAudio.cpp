@@ -25,7 +25,7 @@ namespace Events = Korvane::Game::GlobalEvent;
 namespace {
 struct Effect {
   const char* clip;
-  float gain;      // against the music at musicVolume 0.5, whose loops average about -17 dBFS
+  float gain;      // against the music at musicVolume 0.5, whose loops average about -18 dBFS
   float jitter;    // random pitch change, so that repeats do not sound the same
   float interval;  // the shortest time between two plays, in seconds
 };

@@ -144,6 +144,8 @@ void AudioMixer::Advance(double seconds) {
 }
 
 void AudioMixer::MixStream(Voice& v, float* out, int frames, double step, float gain) {
+  // A streamed clip renders every frame it passes over: past a few octaves up, skip instead.
+  step = std::min(step, 8.0);
   const AudioClip& c = *v.clip;
   const int ch = c.channels();
   const std::int64_t length = c.samples();
