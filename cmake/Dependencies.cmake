@@ -6,6 +6,11 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_package(box2d REQUIRED)
+# On Linux the audio device goes through ALSA (directly or under PulseAudio),
+# whose driver messages the mixer keeps off the terminal.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT ANDROID)
+  pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+endif()
 
 find_path(RECAST_INCLUDE_DIR DetourNavMesh.h PATH_SUFFIXES recastnavigation REQUIRED)
 foreach(_lib Recast Detour DetourCrowd DetourTileCache)

@@ -16,6 +16,7 @@
 #include "engine/scene/Serialize.h"
 #include "game/BodyguardBicep.h"
 #include "game/CrowdCharacterController.h"
+#include "game/GameAudio.h"
 #include "game/StarController.h"
 #include "game/SweatUI.h"
 
@@ -124,6 +125,7 @@ void BodyGuardController::DetectPushing() {
     }
   }
   if (pushingCharacterNumber >= 1) currentWalkSpeed = walkSpeedWhenPush;
+  GameAudio::Pressing(pushingCharacterNumber);
 }
 
 void BodyGuardController::StrainStep(bool withCloseContact) {
@@ -160,6 +162,7 @@ void BodyGuardController::StrainStep(bool withCloseContact) {
     if (r)
       r->SetScale(Engine::Mathf::Lerp(r->RestScale(), r->SwollenScale(maxScaleX, maxScaleZ), t));
     recolour(t);
+    GameAudio::Straining(t);
     if (currentStrain > powerPerBicep) {
       currentStrain = 0;
       if (l) l->ActivateParticles();

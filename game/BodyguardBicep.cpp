@@ -11,6 +11,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Serialize.h"
 #include "game/BodyGuardController.h"
+#include "game/GameAudio.h"
 
 namespace {
 // Strain drained per second by each deflating segment.
@@ -73,6 +74,7 @@ Engine::SceneObject* BodyguardBicep::SpawnBicep(Engine::SceneObject* templateObj
 }
 
 void BodyguardBicep::ActivateParticles() {
+  GameAudio::Play(GameAudio::ePop);
   if (!armPopParticles) return;
   Engine::Transform* at = bicepGraphic ? bicepGraphic->transform() : transform();
   Engine::SceneObject* copy =

@@ -3,10 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Serialize.h"
+#include "game/GameAudio.h"
 
 void CarController::Start() {
   if (startingIntroPoint) transform()->SetPosition(startingIntroPoint->position());
   destinationReached = false;
+  GameAudio::Play(GameAudio::eCarEngine);
   if (!endIntroPoint)
     Engine::Debug::LogError("CarController has no endIntroPoint: it stops where it starts",
                             sceneObject());
@@ -28,6 +30,7 @@ void CarController::Update() {
   if (exit.x < end.x) {
     transform()->SetPosition(transform()->position() + (end - exit));
     destinationReached = true;
+    GameAudio::Play(GameAudio::eCarArrive);
     return;
   }
   transform()->SetPosition(transform()->position() +

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Serialize.h"
 #include "game/CrowdCharacterController.h"
+#include "game/GameAudio.h"
 
 ENGINE_REGISTER_TYPE(FallCollider, "FallCollider") {
   t.Field("bumpForceMagnitude", &FallCollider::bumpForceMagnitude)
@@ -34,6 +35,7 @@ void FallCollider::OnTriggerEnter(Engine::Collider* other) {
   if (!fan) return;
   fan->ActivateRagdoll(true);
   fan->Bump(PushDirection(), bumpForceMagnitude, Engine::ForceMode::Impulse);
+  GameAudio::Play(GameAudio::eFall);
   if (auto* rootBody = other->sceneObject()->GetComponent<Engine::Rigidbody>())
     Engine::Destroy(rootBody);
   fan->SetEnabled(false);

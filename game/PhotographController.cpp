@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Serialize.h"
+#include "game/GameAudio.h"
 #include "game/StarController.h"
 
 ENGINE_REGISTER_TYPE(PhotographController, "PhotographController") {
@@ -17,6 +18,7 @@ void PhotographController::Start() {
 
 void PhotographController::SetFlash(bool on) {
   if (flashLight) flashLight->SetEnabled(on);
+  if (on) GameAudio::Play(GameAudio::eFlash);
 }
 
 void PhotographController::Update() {

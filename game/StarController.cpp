@@ -13,6 +13,7 @@
 #include "game/BodyguardLevelPanel.h"
 #include "game/CarController.h"
 #include "game/CrowdCharacterController.h"
+#include "game/GameAudio.h"
 #include "game/ScalingEffect.h"
 #include "game/ShakingEffect.h"
 #include "game/SpriteTextureIndexer.h"
@@ -91,6 +92,7 @@ void StarController::Update() {
     if (currentLifePointDuration < 0) {
       waitTimingBetweenLosePoint = waitDurationBetweenLoseLife;
       --lifePoint;
+      GameAudio::Play(GameAudio::eStarHurt);
       if (lifePoint <= 0)
         isAlive = false;
       else

@@ -1,8 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "engine/audio/SynthScore.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 
@@ -122,7 +124,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   if (Failed().count(assetPath)) return nullptr;
   std::string error;
   std::shared_ptr<AudioClip> clip;
-  if (auto bytes = Assets::ReadText(assetPath, &error)) clip = FromWav(assetPath, *bytes, error);
+  const bool score =
+      assetPath.size() > 5 && assetPath.compare(assetPath.size() - 5, 5, ".json") == 0;
+  if (auto bytes = Assets::ReadText(assetPath, &error)) {
+    if (!score)
+      clip = FromWav(assetPath, *bytes, error);
+    else if (auto notes = SynthScore::Parse(assetPath, *bytes, error))
+      clip = SynthScore::MakeClip(assetPath, std::move(notes));
+  }
   if (!clip) {
     Failed()[assetPath] = true;
     Debug::LogError("AudioClip: '" + assetPath + "' could not be loaded: " + error);
@@ -142,7 +151,41 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int length
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::CreateStream(const std::string& name, int lengthSamples,
+                                                   int channels, int frequency, PcmReader reader) {
+  if (!reader) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->channels_ = std::max(1, channels);
+  clip->frequency_ = std::max(1, frequency);
+  clip->streamLength_ = std::max(0, lengthSamples);
+  clip->reader_ = std::move(reader);
+  return clip;
+}
+
+void AudioClip::Read(std::int64_t frame, float* out, int frames) const {
+  if (frames <= 0) return;
+  const auto ch = static_cast<std::size_t>(channels_);
+  std::fill(out, out + static_cast<std::size_t>(frames) * ch, 0.0f);
+  const std::int64_t length = samples();
+  const std::int64_t first = std::max<std::int64_t>(frame, 0);
+  const std::int64_t last = std::min<std::int64_t>(frame + frames, length);
+  if (first >= last) return;
+  float* at = out + static_cast<std::size_t>(first - frame) * ch;
+  const auto count = static_cast<int>(last - first);
+  if (reader_) {
+    reader_(first, at, count);
+    return;
+  }
+  std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(first * channels_),
+              static_cast<std::size_t>(count) * ch, at);
+}
+
 bool AudioClip::SetData(const std::vector<float>& interleaved, int offset) {
+  if (reader_) {
+    Debug::LogError("AudioClip.SetData: '" + name + "' is streamed and holds no samples");
+    return false;
+  }
   const std::size_t start = static_cast<std::size_t>(std::max(0, offset)) * channels_;
   if (offset < 0 || start + interleaved.size() > data_.size()) {
     Debug::LogError("AudioClip.SetData: " + std::to_string(interleaved.size()) +

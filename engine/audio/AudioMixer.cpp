@@ -1,6 +1,9 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <SDL.h>
+#ifdef BODYGUARD_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +14,16 @@
 namespace Engine {
 
 namespace {
+#ifdef BODYGUARD_HAVE_ALSA
+// libasound reports every card it cannot open straight to stderr while SDL
+// probes for a device; whether there is one is said once, below.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void NoDevice(const std::string& why) {
+  Debug::Log("audio: no sound device, playing silently" + (why.empty() ? "" : " (" + why + ")"));
+}
+
 void Callback(void* user, Uint8* stream, int len) {
   auto* mixer = static_cast<AudioMixer*>(user);
   const int frames = len / static_cast<int>(sizeof(float) * 2);
@@ -20,9 +33,11 @@ void Callback(void* user, Uint8* stream, int len) {
 
 AudioMixer::AudioMixer(bool silent) {
   if (silent) return;
+#ifdef BODYGUARD_HAVE_ALSA
+  snd_lib_error_set_handler(&QuietAlsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug::LogWarning(std::string("Audio: no audio subsystem (") + SDL_GetError() +
-                      "); sounds stay silent");
+    NoDevice(SDL_GetError());
     return;
   }
   SDL_AudioSpec want{};
@@ -35,8 +50,7 @@ AudioMixer::AudioMixer(bool silent) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    Debug::LogWarning(std::string("Audio: no audio device (") + SDL_GetError() +
-                      "); sounds stay silent");
+    NoDevice(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -96,15 +110,26 @@ double AudioMixer::Time(int voice) const {
 
 void AudioMixer::SetTime(int voice, double seconds) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(voice))
+  if (Voice* v = Find(voice)) {
     v->position =
         std::clamp(seconds * v->clip->frequency(), 0.0, static_cast<double>(v->clip->samples()));
+    ++v->moves;
+  }
 }
 
 void AudioMixer::StepVoice(Voice& v, double frames) {
   const double length = v.clip->samples();
   v.position += frames;
   if (v.position >= length) v.position = v.params.loop ? std::fmod(v.position, length) : length;
+}
+
+std::vector<AudioMixer::VoiceInfo> AudioMixer::Voices() const {
+  std::lock_guard lock(mutex_);
+  std::vector<VoiceInfo> out;
+  out.reserve(voices_.size());
+  for (const Voice& v : voices_)
+    out.push_back(VoiceInfo{v.id, v.clip->name, v.position / v.clip->frequency(), v.params});
+  return out;
 }
 
 void AudioMixer::Advance(double seconds) {
@@ -118,19 +143,65 @@ void AudioMixer::Advance(double seconds) {
                 voices_.end());
 }
 
+void AudioMixer::MixStream(Voice& v, float* out, int frames, double step, float gain) {
+  // A streamed clip renders every frame it passes over: past a few octaves up, skip instead.
+  step = std::min(step, 8.0);
+  const AudioClip& c = *v.clip;
+  const int ch = c.channels();
+  const std::int64_t length = c.samples();
+  const double start = v.position;
+  const auto first = static_cast<std::int64_t>(start);
+  // Every frame the interpolation may touch, read once, across the loop point when looping.
+  const auto need = static_cast<std::int64_t>(std::ceil(frames * step)) + 2;
+  scratch_.assign(static_cast<std::size_t>(need * ch), 0.0f);
+  for (std::int64_t done = 0, f = first; done < need;) {
+    if (f >= length) {
+      if (!v.params.loop) break;
+      f = 0;
+    }
+    const std::int64_t n = std::min(need - done, length - f);
+    c.Read(f, scratch_.data() + done * ch, static_cast<int>(n));
+    done += n;
+    f += n;
+  }
+  double played = 0;
+  for (int i = 0; i < frames; ++i, played += step) {
+    if (!v.params.loop && start + played >= static_cast<double>(length)) break;
+    const double local = start - static_cast<double>(first) + played;
+    const auto f0 = static_cast<std::size_t>(local);
+    const float t = static_cast<float>(local - static_cast<double>(f0));
+    for (int k = 0; k < 2; ++k) {
+      const std::size_t kc = static_cast<std::size_t>(std::min(k, ch - 1));
+      const float s = scratch_[f0 * ch + kc] * (1 - t) + scratch_[(f0 + 1) * ch + kc] * t;
+      out[i * 2 + k] += s * gain;
+    }
+  }
+  StepVoice(v, frames * step);
+}
+
 void AudioMixer::Mix(float* out, int frames, int rate) {
   if (rate <= 0) rate = deviceRate_;
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
   if (masterPause) return;
-  std::lock_guard lock(mutex_);
+  // Mixing (streamed music is rendered here) works on copies, so that the main thread never
+  // waits for it; the copies' new positions go back unless the voice was moved meanwhile.
+  {
+    std::lock_guard lock(mutex_);
+    mixing_.clear();
+    for (const Voice& v : voices_)
+      if (!v.params.paused) mixing_.push_back(v);
+  }
   const float master = std::clamp(masterVolume.load(), 0.0f, 1.0f);
-  for (Voice& v : voices_) {
-    if (v.params.paused) continue;
+  for (Voice& v : mixing_) {
     const AudioClip& c = *v.clip;
     const int ch = c.channels();
     const std::vector<float>& d = c.data();
     const double step = std::max(0.0f, v.params.pitch) * c.frequency() / rate;
     const float gain = v.params.mute ? 0.0f : std::clamp(v.params.volume, 0.0f, 1.0f) * master;
+    if (c.isStream()) {
+      MixStream(v, out, frames, step, gain);
+      continue;
+    }
     const auto length = static_cast<double>(c.samples());
     for (int i = 0; i < frames && v.position < length; ++i) {
       const auto f0 = static_cast<std::size_t>(v.position);
@@ -147,9 +218,14 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
       StepVoice(v, step);
     }
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return v.position >= v.clip->samples(); }),
-                voices_.end());
+  {
+    std::lock_guard lock(mutex_);
+    for (const Voice& mixed : mixing_)
+      if (Voice* v = Find(mixed.id); v && v->moves == mixed.moves) v->position = mixed.position;
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) { return v.position >= v.clip->samples(); }),
+                  voices_.end());
+  }
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

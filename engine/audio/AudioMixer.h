@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -42,9 +43,18 @@ class AudioMixer {
   double Time(int voice) const;
   void SetTime(int voice, double seconds);
 
+  // What a voice plays, for diagnostics and tests.
+  struct VoiceInfo {
+    int id = 0;
+    std::string clip;
+    double seconds = 0;
+    VoiceParams params;
+  };
+  std::vector<VoiceInfo> Voices() const;
+
   // Silent mixers: moves every voice on by `seconds` of real time.
   void Advance(double seconds);
-  // Interleaved stereo floats at `rate`; what the device callback runs.
+  // Interleaved stereo floats at `rate`; what the device callback runs (one thread at a time).
   void Mix(float* out, int frames, int rate);
 
   // Read by the audio thread too.
@@ -57,16 +67,21 @@ class AudioMixer {
     std::shared_ptr<AudioClip> clip;
     double position = 0;  // in clip frames
     VoiceParams params;
+    unsigned moves = 0;  // SetTime calls, so that a mix in flight does not undo one
   };
   Voice* Find(int id);
   const Voice* Find(int id) const;
   void StepVoice(Voice& v, double frames);
+  void MixStream(Voice& v, float* out, int frames, double step, float gain);
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   int nextId_ = 1;
   std::uint32_t device_ = 0;
   int deviceRate_ = 44100;
+  // Owned by the thread that mixes.
+  std::vector<Voice> mixing_;   // the voices being mixed, copied
+  std::vector<float> scratch_;  // streamed frames of the voice being mixed
 };
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 // A push button: a finger that goes down on it and comes up on it presses it.
 #pragma once
 
+#include <functional>
+
 #include "engine/ui/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -13,6 +15,9 @@ class Button : public Selectable {
   void OnPointerClick(PointerEventData& data) override;
   // Presses the button as a finger would (nothing when not interactable).
   void Press();
+
+  // Runs before the listeners of every press of any button (a click sound); one at a time.
+  static void SetPressHook(std::function<void(Button&)> hook);
 };
 
 }  // namespace Engine
