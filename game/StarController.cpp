@@ -95,6 +95,7 @@ void StarController::Update() {
         isAlive = false;
       else
         currentLifePointDuration = lifePointDuration;
+      OnLifePointLost.Invoke(lifePoint);
     }
     SetExpression(eAfraid);
     SetEffectsMagnitude(lifePointDuration > 0 ? 1 - currentLifePointDuration / lifePointDuration
