@@ -26,7 +26,6 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BodyGuardController.h"
@@ -34,6 +33,7 @@
 #include "game/CrowdCharacterController.h"
 #include "game/Level.h"
 #include "game/StarController.h"
+#include "game/StarEmojiBadge.h"
 #include "game/StarFlinch.h"
 #include "game/ThreatMarker.h"
 
@@ -231,11 +231,10 @@ TEST_F(Screens, LostLifePointShowsWhoCostIt) {
   auto* flinch = star->GetComponent<StarFlinch>();
   ASSERT_NE(marker, nullptr);
   ASSERT_NE(flinch, nullptr);
-  Engine::SpriteRenderer* emoji = nullptr;
-  for (auto* r : star->GetComponentsInChildren<Engine::SpriteRenderer>())
-    if (r->sceneObject()->name == "Emoji") emoji = r;
-  ASSERT_NE(emoji, nullptr);
-  const auto emojiAt = [&] { return emoji->transform()->position(); };
+  // Her emoji is shown in the life box, where it covers nobody on the carpet.
+  auto* badge = Engine::FindObjectOfType<StarEmojiBadge>(true);
+  ASSERT_NE(badge, nullptr);
+  const Engine::Rect badgeRect = RectOf(badge);
 
   // On her starting point, free and never surrounded: no emoji and no ring,
   // in the picture too.
@@ -243,11 +242,10 @@ TEST_F(Screens, LostLifePointShowsWhoCostIt) {
   Step(true);
   ASSERT_TRUE(star->nearCharacters.empty());
   ASSERT_FALSE(star->hasBeenSurroundedOnce);
-  ASSERT_TRUE(OnScreen(emojiAt()));
   {
     const auto& px = Frame("level-start");
-    EXPECT_EQ(emoji->sprite, nullptr);
-    EXPECT_EQ(Share(px, Around(emojiAt(), 8), IsEmojiFace), 0.0f) << "emoji before any fan came";
+    EXPECT_FALSE(badge->Showing());
+    EXPECT_EQ(Share(px, badgeRect, IsEmojiFace), 0.0f) << "emoji before any fan came";
     EXPECT_TRUE(marker->VisibleRings().empty());
     EXPECT_EQ(Share(px, Around(star->transform()->position(), 40), IsRingRim), 0.0f);
   }
@@ -274,10 +272,9 @@ TEST_F(Screens, LostLifePointShowsWhoCostIt) {
     ringsSeen += Share(px, Around(feet, 22), IsRingRim) > 0.03f;
   }
   EXPECT_GT(ringsSeen, 0) << "no ring to be seen under the fans at her";
-  // Her fear is shown beside her, and she and her life box react at once.
-  EXPECT_NE(emoji->sprite, nullptr);
-  // (She and her emoji lean in this frame, where the pose is measured after it.)
-  EXPECT_GT(Share(px, Around(emojiAt(), 16), IsEmojiFace), 0.1f) << "no emoji once surrounded";
+  // Her fear is shown, and she and her life box react at once.
+  EXPECT_TRUE(badge->Showing());
+  EXPECT_GT(Share(px, badgeRect, IsEmojiFace), 0.2f) << "no emoji once surrounded";
   EXPECT_GT(flinch->Strength(), 0.3f) << "she does not flinch in the frame she is hurt";
   Step(true);
   auto* panel = Engine::FindObjectOfType<BodyguardLevelPanel>();

@@ -1,7 +1,7 @@
 // What the player is shown of the star's trouble, none of which changes her
-// play: the shipped star's emoji waits for her first crowd, the fans her
-// volume counts are marked and only those, and her flinch is gone again
-// before the next physics step.
+// play: the shipped star's emoji waits for her first crowd and shows in the
+// life box, the fans her volume counts are marked and only those, and her
+// flinch is gone again before the next physics step.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +12,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/SpriteTextureIndexer.h"
+#include "game/StarEmojiBadge.h"
 #include "game/StarFlinch.h"
 #include "game/ThreatMarker.h"
 #include "tests/game/level/StarRig.h"
@@ -77,6 +80,33 @@ TEST(StarFeedback, TheShippedEmojiStaysHiddenUntilSheIsFirstSurrounded) {
   ASSERT_TRUE(star->nearCharacters.empty());
   ASSERT_NE(emoji->sprite, nullptr);
   EXPECT_EQ(emoji->color.a, 1.0f);
+}
+
+TEST(StarFeedback, TheLifeBoxBadgeShowsHerEmojiOnlyOnceThereIsOne) {
+  Engine::Runtime rt;
+  auto* badgeObject = Engine::RectTransform::CreateObject("Badge");
+  auto* image = badgeObject->AddComponent<Engine::Image>();
+  auto* badge = badgeObject->AddComponent<StarEmojiBadge>();
+  StarRig rig = MakeStarRig();
+  StarController* star = ShippedStar(rig);
+  ASSERT_NE(star, nullptr);
+  // The sprite over her head is never drawn: the badge shows it instead.
+  EXPECT_FALSE(EmojiOf(star)->IsEnabled());
+  ASSERT_GT(SecondsUntil(
+                rt, [&] { return star->introFinished; }, 5),
+            0);
+  rt.Frame();
+  EXPECT_FALSE(badge->Showing());
+  MakeFan(rig.Position());
+  ASSERT_GT(SecondsUntil(
+                rt, [&] { return star->hasBeenSurroundedOnce; }, 1),
+            0);
+  rt.Frame();
+  ASSERT_TRUE(badge->Showing());
+  EXPECT_EQ(image->sprite, EmojiOf(star)->sprite);
+  // It swells with her countdown as her emoji does.
+  RunSeconds(rt, 1.5f);
+  EXPECT_GT(image->transform()->localScale().x, 1.1f);
 }
 
 class Marks : public ::testing::Test {
