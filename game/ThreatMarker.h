@@ -32,9 +32,9 @@ class ThreatMarker : public Engine::Component {
 
   // Width of a ring on the ground, in world units.
   float ringDiameter = 1.1f;
-  float arrowSize = 0.32f;
+  float arrowSize = 0.38f;
   // Of the arrow's centre above the fan's feet: clear of a standing head.
-  float arrowHeight = 2.1f;
+  float arrowHeight = 2.15f;
   // Above the fan's feet, clear of the carpet and the blob shadows.
   float groundOffset = 0.04f;
   Engine::Color ringColor = Engine::Color::White();
