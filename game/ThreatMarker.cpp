@@ -108,8 +108,7 @@ void ThreatMarker::LateUpdate() {
       Show(r, true);
     }
     if (Engine::SpriteRenderer* r = m.arrow.Get()) {
-      // The arrow bobs as the ring breathes, by as many world units as the
-      // ring grows by its share.
+      // The arrow bobs in time with the ring's breath.
       const float bob = pulseAmount * wave;
       r->transform()->SetPositionAndRotation(feet + Engine::Vec3(0, arrowHeight + bob, 0), facing);
       r->transform()->SetLocalScale(Engine::Vec3(arrowScale, arrowScale, 1));

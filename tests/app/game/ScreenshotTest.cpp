@@ -26,6 +26,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BodyGuardController.h"
@@ -272,6 +273,13 @@ TEST_F(Screens, LostLifePointShowsWhoCostIt) {
     ringsSeen += Share(px, Around(feet, 22), IsRingRim) > 0.03f;
   }
   EXPECT_GT(ringsSeen, 0) << "no ring to be seen under the fans at her";
+  // The arrows over their heads draw over everything, so each one shows even
+  // when the fan stands hidden behind her or her bodyguard.
+  for (Engine::SpriteRenderer* arrow : marker->VisibleArrows()) {
+    ASSERT_TRUE(OnScreen(arrow->transform()->position()));
+    EXPECT_GT(Share(px, Around(arrow->transform()->position(), 12), IsRingRim), 0.03f)
+        << "an arrow that cannot be seen";
+  }
   // Her fear is shown, and she and her life box react at once.
   EXPECT_TRUE(badge->Showing());
   EXPECT_GT(Share(px, badgeRect, IsEmojiFace), 0.2f) << "no emoji once surrounded";
