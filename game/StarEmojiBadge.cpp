@@ -1,10 +1,12 @@
 #include "game/StarEmojiBadge.h"
 
 #include "engine/core/Find.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Serialize.h"
+#include "game/ScalingEffect.h"
 #include "game/SpriteTextureIndexer.h"
 #include "game/StarController.h"
 
@@ -33,11 +35,7 @@ bool StarEmojiBadge::Showing() const {
 void StarEmojiBadge::LateUpdate() {
   Engine::Image* i = image.Get();
   if (!i) return;
-  if (!star && lookUpStar_) {
-    star = Engine::FindObjectOfType<StarController>(false);
-    if (Engine::SpriteRenderer* s = EmojiSprite(star.Get()))
-      emojiRestScale_ = s->transform()->localScale();
-  }
+  if (!star && lookUpStar_) star = Engine::FindObjectOfType<StarController>(false);
   Engine::SpriteRenderer* source = EmojiSprite(star.Get());
   const bool show = source && source->sprite && source->color.a > 0;
   if (i->IsEnabled() != show) i->SetEnabled(show);
@@ -45,8 +43,10 @@ void StarEmojiBadge::LateUpdate() {
   i->sprite = source->sprite;
   i->color = Engine::Color(1, 1, 1, source->color.a);
   // The star swells her emoji as her countdown runs out; so does the badge.
-  const Engine::Vec3 scale = source->transform()->localScale();
-  const float swell = emojiRestScale_.x != 0 ? scale.x / emojiRestScale_.x : 1.0f;
+  float swell = 1;
+  if (const ScalingEffect* effect = star->scalingEffect.Get())
+    swell = Engine::Mathf::Lerp(1.0f, effect->scalingMultiplier,
+                                Engine::Mathf::Clamp01(effect->scalingMagnitude));
   i->transform()->SetLocalScale(restScale_ * swell);
 }
 

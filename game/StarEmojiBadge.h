@@ -26,6 +26,5 @@ class StarEmojiBadge : public Engine::Component {
 
  private:
   Engine::Vec3 restScale_{1};
-  Engine::Vec3 emojiRestScale_{1};
   bool lookUpStar_ = false;
 };
