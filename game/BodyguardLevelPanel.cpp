@@ -1,9 +1,25 @@
 #include "game/BodyguardLevelPanel.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "Z_External/KorvaneFramework/ui/DefaultLevelSlider.h"
 #include "engine/core/Find.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Serialize.h"
+#include "engine/ui/Image.h"
+
+namespace {
+// The number a life text shows, if it is one.
+std::optional<int> LifeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+}  // namespace
 
 void BodyguardLevelPanel::OnPanelAwake() {
   DefaultLevelPanel::OnPanelAwake();
@@ -39,24 +55,52 @@ void BodyguardLevelPanel::SetMaxLifePoint(const std::string& value) {
 void BodyguardLevelPanel::OnPanelUpdate() {
   const std::string current = LifePoint();
   if (!oldLifePoint || *oldLifePoint != current) {
+    const std::optional<int> before = oldLifePoint ? LifeNumber(*oldLifePoint) : std::nullopt;
+    const std::optional<int> now = LifeNumber(current);
     StopAllRoutines();
-    StartRoutine(Pulse());
+    StartRoutine(Pulse(before && now && *now < *before));
   }
   oldLifePoint = current;
 }
 
-Engine::Routine BodyguardLevelPanel::Pulse() {
+void BodyguardLevelPanel::CaptureRestLook() {
+  if (!pulseElement) return;
+  if (!restPosition_) restPosition_ = pulseElement->anchoredPosition;
+  if (!restColor_)
+    if (auto* image = pulseElement->GetComponent<Engine::Image>()) restColor_ = image->color;
+}
+
+Engine::Routine BodyguardLevelPanel::Pulse(bool lost) {
+  CaptureRestLook();
+  showingLoss_ = lost;
   float progress = 0;
   while (progress < 1) {
     progress += Engine::Time::deltaTime / pulseDuration;
-    if (pulseElement) pulseElement->SetLocalScale(Engine::Vec3(1) * pulseCurve.Evaluate(progress));
+    if (pulseElement) {
+      pulseElement->SetLocalScale(Engine::Vec3(1) * pulseCurve.Evaluate(progress));
+      if (lost) {
+        const float fade = 1 - Engine::Mathf::Clamp01(progress);
+        if (restPosition_)
+          pulseElement->anchoredPosition =
+              *restPosition_ +
+              Engine::Vec2(lostShakeAmplitude * fade * std::sin(progress * 7 * Engine::Mathf::PI),
+                           0);
+        if (auto* image = pulseElement->GetComponent<Engine::Image>(); image && restColor_)
+          image->color = Engine::Mathf::Lerp(*restColor_, lostFlashColor, fade * fade);
+      }
+    }
     co_yield nullptr;
   }
   ResetPulseScale();
 }
 
 void BodyguardLevelPanel::ResetPulseScale() {
-  if (pulseElement) pulseElement->SetLocalScale(Engine::Vec3(1));
+  showingLoss_ = false;
+  if (!pulseElement) return;
+  pulseElement->SetLocalScale(Engine::Vec3(1));
+  if (restPosition_) pulseElement->anchoredPosition = *restPosition_;
+  if (auto* image = pulseElement->GetComponent<Engine::Image>(); image && restColor_)
+    image->color = *restColor_;
 }
 
 void BodyguardLevelPanel::OnDisable() {
@@ -70,5 +114,7 @@ ENGINE_REGISTER_TYPE(BodyguardLevelPanel, "BodyguardLevelPanel") {
       .Field("pulseCurve", &BodyguardLevelPanel::pulseCurve)
       .Field("lifePointText", &BodyguardLevelPanel::lifePointText)
       .Field("maxLifePointText", &BodyguardLevelPanel::maxLifePointText)
-      .Field("lifeSlider", &BodyguardLevelPanel::lifeSlider);
+      .Field("lifeSlider", &BodyguardLevelPanel::lifeSlider)
+      .Field("lostShakeAmplitude", &BodyguardLevelPanel::lostShakeAmplitude)
+      .Field("lostFlashColor", &BodyguardLevelPanel::lostFlashColor);
 }

@@ -1,6 +1,7 @@
 // The in-level panel of the game: the framework's progress slider plus the
 // star's life points as text and as a countdown slider; the life text pulses
-// whenever it changes.
+// whenever it changes, and when it drops the box also shakes and flashes, so
+// a lost point is seen at once.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,14 @@ class BodyguardLevelPanel : public Korvane::UI::DefaultLevelMenu::DefaultLevelPa
   Engine::Ref<Engine::SceneObject> lifePointText;
   Engine::Ref<Engine::SceneObject> maxLifePointText;
   Engine::Ref<Engine::Slider> lifeSlider;
+  // How far the pulsing element shakes sideways when a point is lost, in
+  // canvas units at the start of the shake; 0 keeps it still.
+  float lostShakeAmplitude = 16;
+  // The colour that the pulsing element's image flashes to when a point is lost.
+  Engine::Color lostFlashColor = Engine::Color::White();
+
+  // Whether the last change of the life text was a drop and its shake still runs.
+  bool IsShowingLostPoint() const { return showingLoss_; }
 
   std::string LifePoint();
   void SetLifePoint(const std::string& value);
@@ -41,11 +50,16 @@ class BodyguardLevelPanel : public Korvane::UI::DefaultLevelMenu::DefaultLevelPa
 
  private:
   void MakeTextModifiers();
-  Engine::Routine Pulse();
+  Engine::Routine Pulse(bool lost);
   void ResetPulseScale();
+  void CaptureRestLook();
 
   std::optional<Korvane::UI::TextModifier> lifePointTextModifier;
   std::optional<Korvane::UI::TextModifier> maxLifePointTextModifier;
   // Empty until the first frame, so that the first life text always pulses.
   std::optional<std::string> oldLifePoint;
+  // The pulsing element as the scene made it, put back after each shake and flash.
+  std::optional<Engine::Vec2> restPosition_;
+  std::optional<Engine::Color> restColor_;
+  bool showingLoss_ = false;
 };

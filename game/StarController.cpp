@@ -97,6 +97,7 @@ void StarController::Update() {
         isAlive = false;
       else
         currentLifePointDuration = lifePointDuration;
+      OnLifePointLost.Invoke(lifePoint);
     }
     SetExpression(eAfraid);
     SetEffectsMagnitude(lifePointDuration > 0 ? 1 - currentLifePointDuration / lifePointDuration

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Z_External/KorvaneFramework/core/CallbackList.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
@@ -66,6 +67,9 @@ class StarController : public Engine::Component {
   float waitTimingBetweenLosePoint = 0;
   int lifePoint = 0;
   Engine::Ref<BodyguardLevelPanel> cachedLevelPanel;
+  // Raised in the frame she loses a life point, with the points left (0 on
+  // the last one), for what shows or plays her hurt; it changes nothing of hers.
+  Korvane::CallbackList<int> OnLifePointLost;
 
   // Whether she is past the car: a star without a car is on foot from the start.
   bool CarArrived() const;

@@ -19,6 +19,7 @@
 namespace Engine {
 namespace {
 constexpr int kMaxLights = 16;
+constexpr int kOverlayQueue = 4000;
 
 const char* kVertex3D = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
@@ -438,6 +439,12 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
+    // Batches of the overlay queue draw over everything: marks that must
+    // show through what stands in front of them.
+    if (b.queue >= kOverlayQueue)
+      glDisable(GL_DEPTH_TEST);
+    else
+      glEnable(GL_DEPTH_TEST);
     if (b.blobShadow) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1, -1);
@@ -480,6 +487,7 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
     (void)stats;
   }
   glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

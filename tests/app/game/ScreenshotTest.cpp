@@ -1,5 +1,6 @@
 // The game as a player sees it, rendered offscreen: the start menu, a level
 // in play with fans at the bodyguard, a fan thrown out of a fall zone, the
+// moment the star loses a life point with the fans who cost it marked, the
 // win panel and the lose panel. Each frame is also written as a PNG under
 // the build folder (app-screens/) for a person to look at.
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "TestLevel.h"
+#include "Z_External/KorvaneFramework/core/Callback.h"
+#include "Z_External/KorvaneFramework/core/IGameManager.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
@@ -23,12 +26,17 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BodyGuardController.h"
+#include "game/BodyguardLevelPanel.h"
 #include "game/CrowdCharacterController.h"
 #include "game/Level.h"
 #include "game/StarController.h"
+#include "game/StarEmojiBadge.h"
+#include "game/StarFlinch.h"
+#include "game/ThreatMarker.h"
 
 namespace {
 namespace Menu = Korvane::UI::DefaultLevelMenu;
@@ -46,6 +54,11 @@ bool IsWarningRed(Color32 c) { return c.r > 200 && c.g < 150 && c.b < 150 && c.r
 bool IsCarpetRed(Color32 c) { return c.r > 110 && c.g < 60 && c.b < 60; }
 bool IsSuit(Color32 c) { return c.r < 70 && c.g < 70 && c.b < 90; }
 bool IsLitCarpet(Color32 c) { return c.r > 190 && c.g < 60 && c.b < 60; }
+// The white rim of the rings under the fans that crowd the star: nothing else
+// on or beside the carpet is this white.
+bool IsRingRim(Color32 c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+// The emoji's yellow face.
+bool IsEmojiFace(Color32 c) { return c.r > 220 && c.g > 170 && c.b < 110; }
 
 class Screens : public ::testing::Test {
  protected:
@@ -214,6 +227,74 @@ TEST_F(Screens, FanThrownOutOfAFallZoneFliesAsARagdoll) {
   const auto& px = Frame("ragdoll");
   ASSERT_TRUE(OnScreen(body->position()));
   EXPECT_LT(Share(px, Around(body->position(), 5), IsCarpetRed), 0.9f);
+}
+
+TEST_F(Screens, LostLifePointShowsWhoCostIt) {
+  // A shipped level, with the shipped star: the fixture level's star is a bare one.
+  Korvane::Game::IGameManager::Instance()->levelSceneName = "Level04";
+  App::BodyguardBot menus(false);
+  StartLevel(menus);
+  StarController* star = Engine::FindObjectOfType<StarController>();
+  auto* marker = star->GetComponent<ThreatMarker>();
+  auto* flinch = star->GetComponent<StarFlinch>();
+  ASSERT_NE(marker, nullptr);
+  ASSERT_NE(flinch, nullptr);
+  // Her emoji is shown in the life box, where it covers nobody on the carpet.
+  auto* badge = Engine::FindObjectOfType<StarEmojiBadge>(true);
+  ASSERT_NE(badge, nullptr);
+  const Engine::Rect badgeRect = RectOf(badge);
+
+  // On her starting point, free and never surrounded: no emoji and no ring,
+  // in the picture too.
+  ASSERT_TRUE(Until([&] { return star->introFinished; }, 60 * 10, nullptr, false));
+  Step(true);
+  ASSERT_TRUE(star->nearCharacters.empty());
+  ASSERT_FALSE(star->hasBeenSurroundedOnce);
+  {
+    const auto& px = Frame("level-start");
+    EXPECT_FALSE(badge->Showing());
+    EXPECT_EQ(Share(px, badgeRect, IsEmojiFace), 0.0f) << "emoji before any fan came";
+    EXPECT_TRUE(marker->VisibleRings().empty());
+    EXPECT_EQ(Share(px, Around(star->transform()->position(), 40), IsRingRim), 0.0f);
+  }
+
+  // Nobody steers: fans reach her. Draw only the last frames before a point goes.
+  int lost = 0;
+  star->OnLifePointLost.Add(Korvane::Callback<int>::FromFunction([&](int) { ++lost; }));
+  ASSERT_TRUE(
+      Until([&] { return !star->nearCharacters.empty() && star->currentLifePointDuration < 0.05f; },
+            60 * 40, nullptr, false))
+      << "no fan ever reached her";
+  ASSERT_TRUE(Until([&] { return lost > 0; }, 30));
+  const auto& px = Frame("life-point-lost");
+  EXPECT_EQ(star->lifePoint, star->maxLifePoint - 1);
+
+  // Who did it: every fan her volume counts is ringed, and the rings show.
+  ASSERT_FALSE(marker->Marked().empty());
+  for (const auto& fan : star->nearCharacters) EXPECT_TRUE(marker->IsMarked(fan.Get()));
+  EXPECT_EQ(marker->VisibleRings().size(), marker->Marked().size());
+  int ringsSeen = 0;
+  for (const auto& fan : marker->Marked()) {
+    const Engine::Vec3 feet = fan->transform()->position();
+    ASSERT_TRUE(OnScreen(feet));
+    ringsSeen += Share(px, Around(feet, 22), IsRingRim) > 0.03f;
+  }
+  EXPECT_GT(ringsSeen, 0) << "no ring to be seen under the fans at her";
+  // The arrows over their heads draw over everything, so each one shows even
+  // when the fan stands hidden behind her or her bodyguard.
+  for (Engine::SpriteRenderer* arrow : marker->VisibleArrows()) {
+    ASSERT_TRUE(OnScreen(arrow->transform()->position()));
+    EXPECT_GT(Share(px, Around(arrow->transform()->position(), 12), IsRingRim), 0.03f)
+        << "an arrow that cannot be seen";
+  }
+  // Her fear is shown, and she and her life box react at once.
+  EXPECT_TRUE(badge->Showing());
+  EXPECT_GT(Share(px, badgeRect, IsEmojiFace), 0.2f) << "no emoji once surrounded";
+  EXPECT_GT(flinch->Strength(), 0.3f) << "she does not flinch in the frame she is hurt";
+  Step(true);
+  auto* panel = Engine::FindObjectOfType<BodyguardLevelPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsShowingLostPoint());
 }
 
 TEST_F(Screens, WinPanelShowsWellDoneAndContinue) {

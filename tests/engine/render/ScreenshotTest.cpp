@@ -25,6 +25,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -201,6 +202,42 @@ TEST_F(OffscreenTest, SkinnedPieceFollowsItsBoneOnScreen) {
   EXPECT_EQ(Pixel(px, w, w / 2, h / 2), Pixel(px, w, 0, 0)) << "the cube left the centre";
   const Vec3 moved = Camera::main()->WorldToScreenPoint({1.5f, 0, 0});
   EXPECT_GT(Pixel(px, w, static_cast<int>(moved.x), static_cast<int>(moved.y)).g, 200);
+}
+
+TEST_F(OffscreenTest, TheOverlayQueueDrawsOverWhatStandsInFront) {
+  BuildRedPlaneScene();
+  // A dark cube between the camera and a white sprite lying under it.
+  auto* cube = SceneObject::Create("Cube");
+  cube->transform()->SetPosition({0, 3, 0});
+  cube->transform()->SetLocalScale(Vec3(2));
+  cube->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
+  auto dark = Material::Create("Unlit/Color");
+  dark->SetColor(Color(0.1f, 0.1f, 0.1f, 1));
+  cube->AddComponent<MeshRenderer>()->SetSharedMaterial(dark);
+  auto white = Texture2D::Create(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) white->SetPixel(x, y, Color::White());
+  white->Apply();
+  auto* mark = SceneObject::Create("Mark");
+  mark->transform()->SetPosition({0, 0.5f, 0});
+  mark->transform()->SetEulerAngles({90, 0, 0});
+  mark->transform()->SetLocalScale(Vec3(10, 10, 1));
+  auto* sprite = mark->AddComponent<SpriteRenderer>();
+  sprite->sprite = Sprite::Create(white);
+  auto overlay = Material::Create("Sprites/Default");
+  overlay->renderQueue = 4000;
+  for (const bool onTop : {false, true}) {
+    SCOPED_TRACE(onTop ? "overlay queue" : "transparent queue");
+    if (onTop) sprite->SetSharedMaterial(overlay);
+    rt_->Frames(2);
+    int w = 0, h = 0;
+    const auto& px = GraphicsDevice::LastFrame(w, h);
+    const Color32 centre = Pixel(px, w, w / 2, h / 2);
+    if (onTop)
+      EXPECT_GT(centre.g, 240) << "the cube hides the overlay";
+    else
+      EXPECT_LT(centre.g, 60) << "a plain sprite shows through the cube";
+  }
 }
 
 TEST_F(OffscreenTest, CameraIntoARenderTargetIsReadBackOnTheCpu) {

@@ -1,9 +1,11 @@
 // The game's in-level panel: the life text pulses on every change, a change
-// during a pulse starts it over, and the element always ends at scale 1.
+// during a pulse starts it over, a drop also shakes and flashes it, and the
+// element always ends as the scene made it.
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -78,6 +80,48 @@ TEST_F(LifePanel, ClosingThePanelMidPulseLeavesTheElementAtScaleOne) {
   panel->sceneObject()->SetActive(true);
   RunSeconds(rt, 1.0f);
   EXPECT_EQ(panel->pulseElement->localScale(), Vec3(1));
+}
+
+TEST_F(LifePanel, ADropShakesAndFlashesTheBoxButARiseOnlyPulses) {
+  auto* element = panel->pulseElement.Get();
+  auto* image = element->sceneObject()->AddComponent<Engine::Image>();
+  const Engine::Color rest(0.85f, 0.15f, 0.25f, 0.9f);
+  image->color = rest;
+  element->anchoredPosition = Engine::Vec2(12, -4);
+  panel->SetLifePoint("4");
+  RunSeconds(rt, 1.0f);  // the first pulse is over
+  struct Case {
+    const char* text;
+    bool shakes;
+  };
+  for (const Case c : {Case{"3", true}, Case{"1", true}, Case{"4", false}, Case{"x", false}}) {
+    SCOPED_TRACE(c.text);
+    panel->SetLifePoint(c.text);
+    rt.Frame();
+    EXPECT_EQ(panel->IsShowingLostPoint(), c.shakes);
+    bool moved = false, flashed = false;
+    for (int i = 0; i < 10; ++i) {
+      moved |= element->anchoredPosition != Engine::Vec2(12, -4);
+      flashed |= image->color != rest;
+      rt.Frame();
+    }
+    EXPECT_EQ(moved, c.shakes);
+    EXPECT_EQ(flashed, c.shakes);
+    RunSeconds(rt, 0.6f);
+    EXPECT_FALSE(panel->IsShowingLostPoint());
+    EXPECT_EQ(element->anchoredPosition, Engine::Vec2(12, -4));
+    EXPECT_EQ(image->color, rest);
+    EXPECT_EQ(element->localScale(), Vec3(1));
+  }
+  // Closed in the middle of a shake, the box is put back at once.
+  panel->SetLifePoint("2");
+  RunSeconds(rt, 1.0f);
+  panel->SetLifePoint("0");
+  rt.Frames(3);
+  ASSERT_TRUE(panel->IsShowingLostPoint());
+  panel->sceneObject()->SetActive(false);
+  EXPECT_EQ(element->anchoredPosition, Engine::Vec2(12, -4));
+  EXPECT_EQ(image->color, rest);
 }
 
 TEST_F(LifePanel, TheStarWritesHerLifeAndCountdown) {
