@@ -183,10 +183,15 @@ void BodyGuardController::ConfineToBounds() {
   const float centreZ = star->transform()->position().z + boundsOffset;
   const float halfWidth = movingBounds.width * 0.5f;
   const float halfHeight = movingBounds.height * 0.5f;
+  // The rectangle reaches up to 20 units ahead of her, past the finish arch
+  // and off the carpet's far end once she nears it: he stops at the line.
+  float farZ = centreZ + halfHeight;
+  if (const Engine::Transform* finish = star->finishLine.Get())
+    farZ = std::min(farZ, finish->position().z);
   Vec3 p = transform()->position();
   const Vec3 before = p;
   p.x = std::clamp(p.x, -halfWidth, halfWidth);
-  if (p.z > centreZ + halfHeight) p.z = centreZ + halfHeight;
+  if (p.z > farZ) p.z = farZ;
   if (p.z < centreZ - halfHeight) p.z = centreZ - halfHeight;
   if (p != before) transform()->SetPosition(p);
 }
