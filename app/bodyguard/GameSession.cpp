@@ -198,7 +198,7 @@ void GameSession::FollowLastPanel() {
     return;
   }
   // A scene with no panel to close, or no game manager to move on, ends
-  // with its outcome as before.
+  // with its outcome.
   if (!Korvane::Game::IGameManager::IsValid() || !EndPanelAfter(last.won)) {
     lastPanelDone_ = true;
     return;
