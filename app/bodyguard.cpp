@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
   s.maxFrames = cl.frames.value_or(-1);
   // Headless with neither limit: one level outcome.
   if (headless && !cl.frames && !cl.levels && cl.replay.empty()) s.levels = 1;
+  // The last level ends as a person ends it, through its end panel, so the
+  // next run starts where that person's would. A replay plays its frames.
+  s.closeLastPanel = s.levels >= 0 && cl.replay.empty();
+  s.drawLastPanel = headless && shoot;
   s.print = headless;
   // Headless, the overlay is only there to be photographed.
   s.overlay = window != nullptr || cl.overlay;
@@ -105,14 +109,18 @@ int main(int argc, char** argv) {
   if (result.exitCode != 0 && !result.error.empty())
     std::fprintf(stderr, "bodyguard: %s\n", result.error.c_str());
   if (headless && shoot && result.error.empty()) {
-    // A run that ended on a level outcome shows its end panel once it has
-    // opened, a second later; a run cut at --frames shows that frame.
-    if (!cl.frames)
-      for (int i = 0; i < 60; ++i) session.runtime()->Frame();
-    session.runtime()->SetRender(true);
-    session.runtime()->Frame();
-    // The overlay shows the last drawn frame's figures: draw one more.
-    if (cl.overlay) session.runtime()->Frame();
+    // A run that ended on a level outcome shows its end panel as it stood
+    // open before it was closed (drawn by the session), or, in a level
+    // without one, a second after the outcome; a run cut at --frames shows
+    // that frame.
+    if (!session.drewLastPanel()) {
+      if (!cl.frames)
+        for (int i = 0; i < 60; ++i) session.runtime()->Frame();
+      session.runtime()->SetRender(true);
+      session.runtime()->Frame();
+      // The overlay shows the last drawn frame's figures: draw one more.
+      if (cl.overlay) session.runtime()->Frame();
+    }
     if (!WriteScreenshot(cl.screenshot)) return 1;
   }
   if (window && shoot && !WriteScreenshot(cl.screenshot)) return 1;

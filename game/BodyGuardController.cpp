@@ -28,6 +28,11 @@ namespace {
 constexpr float kCloseContactSqrDistance = 1.5f;
 // What the timed power-up takes back per bicep, whatever armIncrease is.
 constexpr float kTimedBicepShrink = 0.8f;
+// How far past her finish line he may walk: far enough that fans held back
+// by his arms stay out of her reach (1.3 around her) while she takes her last
+// steps to the line, and no farther than the levels' arches, which stand
+// this far past it.
+constexpr float kPastFinishLine = 1.5f;
 
 BodyguardBicep* BicepOf(const Engine::Ref<Engine::SceneObject>& o) {
   return o ? o->GetComponent<BodyguardBicep>() : nullptr;
@@ -186,10 +191,15 @@ void BodyGuardController::ConfineToBounds() {
   const float centreZ = star->transform()->position().z + boundsOffset;
   const float halfWidth = movingBounds.width * 0.5f;
   const float halfHeight = movingBounds.height * 0.5f;
+  // The rectangle reaches up to 20 units ahead of her, past the finish arch
+  // and off the carpet's far end once she nears it: he stops under the arch.
+  float farZ = centreZ + halfHeight;
+  if (const Engine::Transform* finish = star->finishLine.Get())
+    farZ = std::min(farZ, finish->position().z + kPastFinishLine);
   Vec3 p = transform()->position();
   const Vec3 before = p;
   p.x = std::clamp(p.x, -halfWidth, halfWidth);
-  if (p.z > centreZ + halfHeight) p.z = centreZ + halfHeight;
+  if (p.z > farZ) p.z = farZ;
   if (p.z < centreZ - halfHeight) p.z = centreZ - halfHeight;
   if (p != before) transform()->SetPosition(p);
 }

@@ -1,8 +1,8 @@
 // The player's character: the bodyguard walks in front of the star while the
-// player holds the stick, stays inside a rectangle that travels with her, and
-// holds fans back with two stretchable arm blockers. Pushing fans strains his
-// biceps, which swell, redden and burst; power-ups add biceps and lengthen
-// the arms.
+// player holds the stick, stays inside a rectangle that travels with her and
+// ends at the arch past her finish line, and holds fans back with two
+// stretchable arm blockers. Pushing fans strains his biceps, which swell,
+// redden and burst; power-ups add biceps and lengthen the arms.
 #pragma once
 
 #include <vector>

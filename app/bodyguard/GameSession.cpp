@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Z_External/KorvaneFramework/core/IGameManager.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/BodyguardBot.h"
 #include "app/bodyguard/DebugOverlay.h"
@@ -24,6 +27,23 @@ namespace App {
 namespace {
 // Seconds of play a loaded level may wait with nothing there to start it.
 constexpr float kUnstartedLimit = 20;
+// Seconds the built-in player may take to close the last end panel: it
+// opens within a second of the outcome and is tapped as soon as it is open.
+constexpr float kCloseLimit = 30;
+
+namespace Menu = Korvane::UI::DefaultLevelMenu;
+
+// The panel a person closes after an outcome: the end-level panel after a
+// win, the lose panel after a loss; null when the level has none.
+Korvane::UI::Panel* EndPanelAfter(bool won) {
+  if (won) return Engine::FindObjectOfType<Menu::DefaultEndLevelPanel>(true);
+  return Engine::FindObjectOfType<Menu::DefaultLoseLevelPanel>(true);
+}
+
+bool StandsOpen(const Korvane::UI::Panel* p) {
+  return p && p->CurrentState() == Korvane::UI::Panel::eOpenned &&
+         p->sceneObject()->activeInHierarchy();
+}
 }  // namespace
 
 GameSession::GameSession(SessionSettings settings) : settings_(std::move(settings)) {}
@@ -86,10 +106,13 @@ bool GameSession::Begin(std::string& error) {
   return true;
 }
 
+bool GameSession::LevelsPlayed() const {
+  return settings_.levels >= 0 && static_cast<long>(outcomes_->all().size()) >= settings_.levels;
+}
+
 bool GameSession::Done() const {
   if (closed_ || !error_.empty() || Engine::Application::quitRequested()) return true;
-  if (settings_.levels >= 0 && static_cast<long>(outcomes_->all().size()) >= settings_.levels)
-    return true;
+  if (LevelsPlayed() && (!settings_.closeLastPanel || lastPanelDone_)) return true;
   if (settings_.replay && frame_ >= settings_.replay->frameCount()) return true;
   return settings_.maxFrames >= 0 && frame_ >= settings_.maxFrames;
 }
@@ -110,7 +133,17 @@ bool GameSession::Step() {
     if (window_) dt = window_->Pace();
   }
   outcomes_->frame = frame_;
+  // Headless runs draw only what is looked at: here the frames until the
+  // last end panel stands open, the last of which is kept for the screenshot.
+  const bool draw = settings_.drawLastPanel && settings_.closeLastPanel && LevelsPlayed() &&
+                    !drewLastPanel_ && !lastPanelDone_;
+  const bool rendering = runtime_->options().render;
+  if (draw) runtime_->SetRender(true);
   runtime_->Frame(dt);
+  if (draw) {
+    runtime_->SetRender(rendering);
+    drewLastPanel_ = StandsOpen(EndPanelAfter(outcomes_->all().back().won));
+  }
   if (window_) window_->Present();
   if (settings_.record) {
     settings_.record->Capture();
@@ -120,6 +153,10 @@ bool GameSession::Step() {
   ++frame_;
   if (!outcomes_->all().empty() && outcomes_->all().back().frame == frame_ - 1)
     lastOutcomeAt_ = Engine::Time::time;
+  if (settings_.closeLastPanel && LevelsPlayed()) {
+    FollowLastPanel();
+    return !Done();
+  }
   // A level scene that loaded while nothing is there to start it (no start
   // menu showing): say so early rather than wait out the timeout.
   if (settings_.levels >= 0 && settings_.levelTimeout > 0 && error_.empty()) {
@@ -149,6 +186,34 @@ bool GameSession::Step() {
     error_ = buf;
   }
   return !Done();
+}
+
+void GameSession::FollowLastPanel() {
+  if (lastPanelDone_ || !error_.empty()) return;
+  const LevelOutcome& last = outcomes_->all().back();
+  // CONTINUE or RESTART has taken effect once the next level or the fresh
+  // copy of this one has loaded; the level number is saved by then.
+  if (outcomes_->loadsSinceOutcome() > 0) {
+    lastPanelDone_ = true;
+    return;
+  }
+  // A scene with no panel to close, or no game manager to move on, ends
+  // with its outcome.
+  if (!Korvane::Game::IGameManager::IsValid() || !EndPanelAfter(last.won)) {
+    lastPanelDone_ = true;
+    return;
+  }
+  // A person takes the time they like; the built-in player taps at once.
+  if (!bot_) return;
+  closeWaitedFor_ += Engine::Time::unscaledDeltaTime;
+  if (closeWaitedFor_ > kCloseLimit) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "level %d: the %s panel did not lead on within %.0f s of the outcome (nothing "
+                  "to tap on it, or nothing loaded after it)",
+                  last.level, last.won ? "end-level" : "lose", static_cast<double>(kCloseLimit));
+    error_ = buf;
+  }
 }
 
 SessionResult GameSession::Run(Engine::Window* window) {

@@ -28,6 +28,14 @@ struct SessionSettings {
   bool menus = false;  // the built-in player taps the menus
   bool steer = false;  // ... and steers the bodyguard
   long levels = -1;    // stop after this many outcomes (-1: no limit)
+  // After the last of `levels` outcomes, go on until its end panel has been
+  // closed (CONTINUE or RESTART, by the built-in player or a person) and the
+  // game has loaded what comes next: the store is left as a person's play
+  // leaves it, and the next run starts where that person would.
+  bool closeLastPanel = false;
+  // With closeLastPanel: draw the frame in which that end panel stands open,
+  // the one a headless screenshot shows.
+  bool drawLastPanel = false;
   long maxFrames = -1;
   // A level that runs this long in game seconds without an outcome is an error.
   float levelTimeout = 300;
@@ -61,9 +69,14 @@ class GameSession {
   long frame() const { return frame_; }
   // Why the session stopped early (a level without an outcome), or empty.
   const std::string& error() const { return error_; }
+  // True once the frame with the last end panel open has been drawn (drawLastPanel).
+  bool drewLastPanel() const { return drewLastPanel_; }
 
  private:
   bool Done() const;
+  bool LevelsPlayed() const;
+  // After the last outcome: whether its end panel has closed and what it led to has loaded.
+  void FollowLastPanel();
 
   SessionSettings settings_;
   std::unique_ptr<Engine::Runtime> runtime_;
@@ -74,7 +87,10 @@ class GameSession {
   std::size_t markedOutcomes_ = 0;
   float lastOutcomeAt_ = 0;
   float unstartedFor_ = 0;
+  float closeWaitedFor_ = 0;  // unscaled seconds spent waiting for the last end panel to close
   bool closed_ = false;
+  bool lastPanelDone_ = false;  // closeLastPanel: nothing more to wait for
+  bool drewLastPanel_ = false;
   std::string error_;
   std::string throwawayDir_;
 };

@@ -34,6 +34,8 @@ LevelOutcomes::LevelOutcomes() {
                                   GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelWin));
   GlobalGameEvents::RegisterEvent(Events::Game::LevelLose,
                                   GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelLose));
+  GlobalGameEvents::RegisterEvent(Events::Game::LevelLoaded,
+                                  GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelLoaded));
 }
 
 LevelOutcomes::~LevelOutcomes() {
@@ -43,6 +45,8 @@ LevelOutcomes::~LevelOutcomes() {
                                     GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelWin));
   GlobalGameEvents::UnregisterEvent(Events::Game::LevelLose,
                                     GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelLose));
+  GlobalGameEvents::UnregisterEvent(Events::Game::LevelLoaded,
+                                    GlobalEventCallback::Bind(this, &LevelOutcomes::OnLevelLoaded));
 }
 
 void LevelOutcomes::OnStartLevel() {
@@ -54,6 +58,9 @@ void LevelOutcomes::OnStartLevel() {
 
 void LevelOutcomes::OnLevelWin() { Add(true); }
 void LevelOutcomes::OnLevelLose() { Add(false); }
+void LevelOutcomes::OnLevelLoaded() {
+  if (!outcomes_.empty()) ++loadsSinceOutcome_;
+}
 
 void LevelOutcomes::Add(bool won) {
   LevelOutcome o;
@@ -68,6 +75,7 @@ void LevelOutcomes::Add(bool won) {
   }
   o.frame = frame;
   running_ = false;
+  loadsSinceOutcome_ = 0;
   outcomes_.push_back(o);
   if (print) {
     std::printf("%s\n", o.Line().c_str());

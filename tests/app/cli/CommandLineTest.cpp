@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/core/CommandLine.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/PlayerPrefs.h"
 
 namespace {
 
@@ -121,13 +123,44 @@ TEST_F(Headless, PrintsExactlyOneLinePerLevelOutcome) {
   EXPECT_TRUE(std::regex_match(out, any)) << out;
 }
 
-TEST_F(Headless, LevelSetsTheStoredLevelNumberBeforeTheGameStarts) {
-  std::string out;
-  ASSERT_EQ(RunApp("--headless --autoplay --levels 1 --level 3" + Data(), &out, true), 0) << out;
-  EXPECT_EQ(out.rfind("level 3: ", 0), 0u) << out;
-  // Stored: the next run without --level starts there too.
-  ASSERT_EQ(RunApp("--headless --autoplay --levels 1" + Data(), &out, true), 0) << out;
-  EXPECT_EQ(out.rfind("level 3: ", 0), 0u) << out;
+// The level number in a data folder's store, as the next run will read it.
+int StoredLevel(const std::filesystem::path& dataDir) {
+  Engine::RuntimeOptions o;
+  o.dataDir = dataDir.string();
+  o.openPreferences = true;
+  o.loadBuildList = false;
+  Engine::Runtime rt(o);
+  return Engine::PlayerPrefs::GetInt("CurrentLevel", 0);
+}
+
+// --level sets the stored level before the game starts; the last level of
+// --levels ends through its panel, CONTINUE or RESTART, so the store holds
+// what a person who played it would have left and the next run starts there.
+TEST_F(Headless, TheLastLevelEndsThroughItsPanelAndTheNextRunStartsThere) {
+  struct Case {
+    const char* name;
+    const char* input;  // level 3 is lost with nobody steering
+    const char* line;
+    int stored;
+  };
+  const Case cases[] = {
+      {"won: CONTINUE moves the level on", " --autoplay", "level 3: won", 4},
+      {"lost: RESTART plays it again", "", "level 3: lost", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = dir_ / c.name;
+    const std::string where = " --data-dir '" + data.string() + "'";
+    std::string out;
+    ASSERT_EQ(RunApp(std::string("--headless --levels 1 --level 3") + c.input + where, &out, true),
+              0)
+        << out;
+    EXPECT_EQ(out.rfind(c.line, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(StoredLevel(data), c.stored);
+    ASSERT_EQ(RunApp("--headless --autoplay --levels 1" + where, &out, true), 0) << out;
+    EXPECT_EQ(out.rfind("level " + std::to_string(c.stored) + ": ", 0), 0u) << out;
+  }
 }
 
 TEST_F(Headless, ReplayEndsAsTheRecordingDidOrSaysWhereItWentAnotherWay) {

@@ -13,6 +13,8 @@
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultSettingsButtonPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultSettingsMenuPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/GameSession.h"
 #include "engine/core/Find.h"
@@ -190,6 +192,95 @@ TEST_F(GameFlow, WinFinishesFlashesAndContinueReachesTheNextLevelSavedForTheNext
   ASSERT_TRUE(next.Begin(error)) << error;
   EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel", 0), 5);
   EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), 5);
+}
+
+TEST_F(GameFlow, TheGearOpensTheSettingsOverTheStartMenuAndTheLosePanel) {
+  Start(kFanLevel);
+  // Over a panel's dimming overlay the gear still takes the tap; closing the
+  // settings leaves that panel as it was, its button working.
+  auto gearOver = [&](auto find) {
+    ASSERT_TRUE(Until([&] { return Opened(find()); }, 600));
+    Panel* panel = find();
+    auto* gear = Find<Menu::DefaultSettingsButtonPanel>();
+    auto* settings = Find<Menu::DefaultSettingsMenuPanel>();
+    ASSERT_TRUE(gear->sceneObject()->activeInHierarchy());
+    Tap(gear->settingsButton.Get());
+    ASSERT_TRUE(Until([&] { return Opened(settings); }, 120)) << panel->objectName();
+    Tap(settings->closeButton.Get());
+    ASSERT_TRUE(Until(
+        [&] {
+          return settings->CurrentState() == Panel::eClosed &&
+                 gear->sceneObject()->activeInHierarchy();
+        },
+        120));
+    EXPECT_TRUE(Opened(panel));
+  };
+  gearOver(Find<Menu::DefaultStartMenuPanel>);
+  TapStart();
+  Level* level = Find<Level>();
+  ASSERT_TRUE(Until([&] { return level->currentState == Level::eLosed; }, 60 * 120));
+  gearOver(Find<Menu::DefaultLoseLevelPanel>);
+  auto* lose = Find<Menu::DefaultLoseLevelPanel>();
+  int loaded = 0;
+  auto onLoaded = GlobalEventCallback::FromFunction([&] { ++loaded; });
+  GlobalGameEvents::RegisterEvent(Events::Game::LevelLoaded, onLoaded);
+  Tap(lose->restartLevelButton.Get());
+  const bool reloaded = Until([&] { return loaded == 1; }, 300);
+  GlobalGameEvents::UnregisterEvent(Events::Game::LevelLoaded, onLoaded);
+  EXPECT_TRUE(reloaded);
+}
+
+// A session asked for one level goes on after the outcome until the built-in
+// player has closed the end panel and the game has moved on, as a person's
+// play would: won, the next level is loaded and the number saved; lost, the
+// level is loaded again under the same number.
+TEST(GameFlowLastPanel, TheSessionEndsOnceTheLastEndPanelHasLedOn) {
+  struct Case {
+    const char* name;
+    bool win;
+    int levelAfter;
+  };
+  for (const Case c : {Case{"won", true, 5}, Case{"lost", false, 4}}) {
+    SCOPED_TRACE(c.name);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("bodyguard-last-panel-" + std::to_string(getpid()) + "-" + c.name);
+    std::filesystem::remove_all(dir);
+    App::SessionSettings s;
+    s.runtime.dataDir = dir.string();
+    s.runtime.openPreferences = true;
+    s.level = 4;
+    s.menus = true;  // taps, and nobody steers
+    s.levels = 1;
+    s.closeLastPanel = true;
+    {
+      App::GameSession session(s);
+      std::string error;
+      ASSERT_TRUE(session.Begin(error)) << error;
+      AppTest::UseTestLevel(kFanLevel);
+      int first = 0;
+      while (session.Step()) {
+        const Level* l = Find<Level>();
+        if (!first && l && l->currentState == Level::ePlaying) {
+          first = l->GetInstanceID();
+          // An empty carpet wins; nobody steering against the fans loses.
+          if (c.win)
+            for (auto* fan : Engine::FindObjectsOfType<CrowdCharacterController>())
+              Engine::DestroyImmediate(fan->sceneObject());
+        }
+      }
+      ASSERT_TRUE(session.error().empty()) << session.error();
+      ASSERT_EQ(session.outcomes()->all().size(), 1u);
+      EXPECT_EQ(session.outcomes()->all()[0].won, c.win);
+      EXPECT_EQ(session.outcomes()->loadsSinceOutcome(), 1);
+      // The outcome's level is gone: its end panel closed and led on.
+      ASSERT_NE(Find<Level>(), nullptr);
+      EXPECT_NE(Find<Level>()->GetInstanceID(), first);
+      EXPECT_NE(Find<Level>()->currentState, Level::eLosed);
+      EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), c.levelAfter);
+      EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel", 0), c.levelAfter);
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 TEST(GameFlowStuck, ALevelThatNothingStartsIsReportedEarly) {

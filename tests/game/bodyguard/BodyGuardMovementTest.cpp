@@ -65,6 +65,30 @@ TEST_F(Movement, TheRectangleMovesWithAWalkingStar) {
   EXPECT_FLOAT_EQ(body->transform()->position().z, 10);
 }
 
+TEST_F(Movement, AHeldForwardStickStopsHimJustPastTheFinishLine) {
+  // The rectangle would let him 20 units ahead of her: past the line, the
+  // arch behind it and the carpet's end. He stops 1.5 past the line, where
+  // the levels' arches stand.
+  SceneObject* finish = SceneObject::Create("FinishLine");
+  finish->transform()->SetPosition({0, 0, 12});
+  starController->finishLine = finish->transform();
+  Hold(0.3f, 1);
+  rt.Frames(5 * 60);
+  ExpectVec(body->transform()->position(), {body->transform()->position().x, 0, 13.5f});
+  EXPECT_FALSE(animator->GetBool("isWalking"));
+  // She walks on to the line: he stays where he is, and never falls behind her.
+  for (float z : {10.0f, 11.9f, 12.0f, 13.4f}) {
+    star->transform()->SetPosition({0, 0, z});
+    rt.Frames(3);
+    EXPECT_FLOAT_EQ(body->transform()->position().z, 13.5f);
+  }
+  // Sideways along his last line he is still free.
+  Hold(-1, 1);
+  rt.Frames(3 * 60);
+  EXPECT_FLOAT_EQ(body->transform()->position().z, 13.5f);
+  EXPECT_FLOAT_EQ(body->transform()->position().x, -5);
+}
+
 TEST_F(Movement, TurnsTowardsTheMovementAtTheRotationSpeed) {
   bg->rotationSpeed = 60;
   Hold(1, 0);

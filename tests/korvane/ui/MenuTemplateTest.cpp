@@ -3,6 +3,7 @@
 // frames are written next to the test binary for looking at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
@@ -14,6 +15,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 using Korvane::Game::GlobalGameEvents;
@@ -61,6 +63,30 @@ class MenuTemplate : public ::testing::TestWithParam<Size> {
       n += std::abs(p.r - c.r) < 30 && std::abs(p.g - c.g) < 30 && std::abs(p.b - c.b) < 30;
     return px.empty() ? 0 : static_cast<double>(n) / px.size();
   }
+  // The "Level N" label over whatever panel is open: light text on a dark
+  // backing, so that some pixels of its box are near white and the rest dark.
+  void ExpectReadableLevelLabel(const std::string& over) {
+    SCOPED_TRACE("level label over " + over);
+    auto* o = Engine::SceneObject::Find("Menus/SafeArea/LevelNumberPanel/Backdrop");
+    ASSERT_NE(o, nullptr);
+    auto* rect = dynamic_cast<Engine::RectTransform*>(o->transform());
+    ASSERT_NE(rect, nullptr);
+    const Engine::Rect r = rect->screenRect();
+    int w = 0, h = 0;
+    const auto& px = Engine::GraphicsDevice::LastFrame(w, h);
+    std::size_t ink = 0, dark = 0, all = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.x + r.width)); ++x) {
+        const auto& p = px[static_cast<std::size_t>(y) * w + x];
+        const int luma = (p.r * 3 + p.g * 6 + p.b) / 10;
+        ++all;
+        ink += luma > 215;
+        dark += luma < 90;
+      }
+    ASSERT_GT(all, 0u);
+    EXPECT_GT(static_cast<double>(ink) / all, 0.04) << "no light text";
+    EXPECT_GT(static_cast<double>(dark) / all, 0.5) << "no dark backing";
+  }
   void Shot(const std::string& what) {
     std::string error;
     const std::string path = std::string(BODYGUARD_TEST_BINARY_DIR) + "/menu-" + what + "-" +
@@ -79,6 +105,7 @@ TEST_P(MenuTemplate, EachPanelOpensOnItsEventAndShows) {
   EXPECT_EQ(start->CurrentState(), Panel::eOpenned);
   EXPECT_GT(Share(kGold), 0.02);  // the title and the play button
   Shot("start");
+  ExpectReadableLevelLabel("the start menu");
 
   start->ForceClosePanel();  // as the play button does; starts the level
   Settle();
@@ -86,6 +113,7 @@ TEST_P(MenuTemplate, EachPanelOpensOnItsEventAndShows) {
   ASSERT_NE(PanelNamed("LevelPanel"), nullptr);
   EXPECT_EQ(PanelNamed("LevelPanel")->CurrentState(), Panel::eOpenned);
   Shot("level");
+  ExpectReadableLevelLabel("the level in play");
 
   GlobalGameEvents::DispatchEvent(Events::Game::LevelLose);
   Settle();
@@ -93,6 +121,7 @@ TEST_P(MenuTemplate, EachPanelOpensOnItsEventAndShows) {
   EXPECT_EQ(PanelNamed("LevelPanel")->CurrentState(), Panel::eClosed);
   EXPECT_GT(Share(kGold), 0.02);  // the restart button
   Shot("lose");
+  ExpectReadableLevelLabel("the lose panel");
   PanelNamed("LosePanel")->ForceClosePanel();
 
   GlobalGameEvents::DispatchEvent(Events::Game::StartLevel);
@@ -101,6 +130,7 @@ TEST_P(MenuTemplate, EachPanelOpensOnItsEventAndShows) {
   Settle();
   EXPECT_EQ(PanelNamed("WinPanel")->CurrentState(), Panel::eOpenned);
   Shot("win");
+  ExpectReadableLevelLabel("the win panel");
   PanelNamed("WinPanel")->ForceClosePanel();
   Settle();
 
