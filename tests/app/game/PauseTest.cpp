@@ -55,6 +55,18 @@ void PrintTo(const Snapshot& s, std::ostream* os) {
 
 enum class Way { None, SettingsMenu, FocusLost, Minimised };
 
+std::string Name(Way w) {
+  switch (w) {
+    case Way::SettingsMenu: return "SettingsMenu";
+    case Way::FocusLost: return "FocusLost";
+    case Way::Minimised: return "Minimised";
+    case Way::None: break;
+  }
+  return "None";
+}
+
+void PrintTo(Way w, std::ostream* os) { *os << Name(w); }
+
 struct Played {
   std::string outcome;
   long frame = 0;
@@ -155,14 +167,6 @@ TEST_P(PausedLevel, StandsStillAndGoesOnWhereItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, PausedLevel,
                          ::testing::Values(Way::SettingsMenu, Way::FocusLost, Way::Minimised),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Way::SettingsMenu: return std::string("SettingsMenu");
-                             case Way::FocusLost: return std::string("FocusLost");
-                             case Way::Minimised: return std::string("Minimised");
-                             case Way::None: break;
-                           }
-                           return std::string("None");
-                         });
+                         [](const auto& info) { return Name(info.param); });
 
 }  // namespace pause_test
