@@ -21,16 +21,15 @@ void Application::Quit(int code) {
   exitCode_ = code;
 }
 
-void Application::NotifyPause(bool paused) {
-  if (paused == paused_ && !pauseChanged_) return;
-  paused_ = paused;
-  pauseChanged_ = true;
-}
+void Application::NotifyPause(bool paused) { platformPaused_ = paused; }
+
+void Application::NotifyFocus(bool focused) { focused_ = focused; }
 
 bool Application::TakePauseChange(bool& paused) {
-  if (!pauseChanged_) return false;
-  pauseChanged_ = false;
-  paused = paused_;
+  // Read at the frame, so that a change of runInBackground counts too.
+  const bool now = platformPaused_ || (!focused_ && !runInBackground);
+  if (now == delivered_) return false;
+  delivered_ = paused = now;
   return true;
 }
 
@@ -38,8 +37,8 @@ void Application::Reset() {
   headless_ = true;
   playing_ = false;
   focused_ = true;
-  paused_ = false;
-  pauseChanged_ = false;
+  platformPaused_ = false;
+  delivered_ = false;
   quit_ = false;
   exitCode_ = 0;
   targetFrameRate = 60;

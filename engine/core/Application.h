@@ -15,22 +15,28 @@ class Application {
   static bool isHeadless() { return headless_; }
   static bool isPlaying() { return playing_; }
   static bool isFocused() { return focused_; }
-  static bool isPaused() { return paused_; }
+  // Paused as components were last told (OnApplicationPause); game time
+  // stands still while it holds.
+  static bool isPaused() { return delivered_; }
   static const std::string& productName();
   static const std::string& version();
   static std::string persistentDataPath();
 
   static inline int targetFrameRate = 60;
+  // Off: losing the focus pauses the application as minimising does.
   static inline bool runInBackground = false;
 
   static void Quit(int exitCode = 0);
   static bool quitRequested() { return quit_; }
   static int exitCode() { return exitCode_; }
 
-  // Platform side: pause (minimise, focus loss) is delivered to components at
-  // the start of the next frame as OnApplicationPause.
+  // Platform side: the application is paused while the platform says so
+  // (minimised, sent to the background) or, unless it runs in the
+  // background, while it has no focus. A change is delivered to components
+  // at the start of the next frame as OnApplicationPause; a pause undone
+  // before that frame is no change.
   static void NotifyPause(bool paused);
-  static void NotifyFocus(bool focused) { focused_ = focused; }
+  static void NotifyFocus(bool focused);
   // Runtime hooks.
   static bool TakePauseChange(bool& paused);
   static void SetHeadless(bool h) { headless_ = h; }
@@ -41,8 +47,8 @@ class Application {
   static inline bool headless_ = true;
   static inline bool playing_ = false;
   static inline bool focused_ = true;
-  static inline bool paused_ = false;
-  static inline bool pauseChanged_ = false;
+  static inline bool platformPaused_ = false;
+  static inline bool delivered_ = false;
   static inline bool quit_ = false;
   static inline int exitCode_ = 0;
 };

@@ -100,9 +100,14 @@ void Runtime::Frame(float dt) {
   World& world = *world_;
   world.SetFrameInProgress(true);
   dt = std::max(0.0f, dt);
-  // 1. Time, platform events, input, pause.
+  // 1. Platform pause, time, input. A paused application's frames still run
+  // (its menus draw and animate on real time), but game time stands still:
+  // no fixed steps, no scaled seconds, nothing moves.
+  bool paused = false;
+  const bool pauseChanged = Application::TakePauseChange(paused);
   Time::unscaledDeltaTime = dt;
-  Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
+  Time::deltaTime =
+      Application::isPaused() ? 0.0f : std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
   Time::unscaledTime += dt;
   Time::time += Time::deltaTime;
   if (options_.headless)
@@ -113,8 +118,7 @@ void Runtime::Frame(float dt) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   Input::BeginFrame(dt);
-  bool paused = false;
-  if (Application::TakePauseChange(paused)) world.BroadcastPause(paused);
+  if (pauseChanged) world.BroadcastPause(paused);
   for (auto& s : systems_) s->BeginFrame();
 
   // 2. Finished scene operations.

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <map>
+#include <set>
+
+#include "engine/core/Log.h"
 
 namespace Engine {
 namespace {
@@ -15,14 +20,15 @@ enum class Kind {
   Key,
   MouseMove,
   MouseButton,
+  Axis,
   ReleaseAll
 };
 
 struct RawEvent {
   Kind kind;
-  int id = 0;  // finger, key or button
+  int id = 0;  // finger, key, button or axis
   bool down = false;
-  Vec2 position{0};
+  Vec2 position{0};  // an axis keeps its value in x
 };
 
 struct Finger {
@@ -33,6 +39,7 @@ struct Finger {
 };
 
 constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+constexpr std::size_t kAxes = static_cast<std::size_t>(GamepadAxis::Count);
 constexpr int kMouseFinger = 0;
 
 struct State {
@@ -41,8 +48,10 @@ struct State {
   std::vector<Touch> touches;
   std::array<bool, kKeys> held{}, down{}, up{};
   std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
+  std::array<float, kAxes> axes{};
   Vec2 mouse{0};
   bool mouseSeen = false;
+  std::set<std::string> unknownNames;  // reported once each
 };
 
 State& S() {
@@ -65,6 +74,62 @@ void FingerMove(State& s, int id, Vec2 p) {
   f.position = p;
   if (f.phase != TouchPhase::Began) f.phase = TouchPhase::Moved;
   f.changedThisFrame = true;
+}
+
+bool Held(const State& s, KeyCode k) { return s.held[static_cast<std::size_t>(k)]; }
+
+float KeyAxis(const State& s, std::initializer_list<KeyCode> plus,
+              std::initializer_list<KeyCode> minus) {
+  float v = 0;
+  for (KeyCode k : plus)
+    if (Held(s, k)) {
+      v += 1;
+      break;
+    }
+  for (KeyCode k : minus)
+    if (Held(s, k)) {
+      v -= 1;
+      break;
+    }
+  return v;
+}
+
+// The left stick past its dead zone, rescaled so that it starts at 0 there
+// and reaches 1 at the rim, in the direction it points (a round dead zone:
+// a stick pushed straight up has no sideways drift from a loose x).
+Vec2 LeftStick(const State& s) {
+  const Vec2 raw(s.axes[static_cast<std::size_t>(GamepadAxis::LeftX)],
+                 s.axes[static_cast<std::size_t>(GamepadAxis::LeftY)]);
+  const float length = std::sqrt(raw.x * raw.x + raw.y * raw.y);
+  if (length <= Input::kStickDeadZone) return Vec2(0);
+  const float scaled =
+      std::min(1.0f, (length - Input::kStickDeadZone) / (1.0f - Input::kStickDeadZone));
+  return raw * (scaled / length);
+}
+
+float Larger(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
+
+void ReportUnknown(State& s, const std::string& what, const std::string& name) {
+  if (s.unknownNames.insert(what + name).second)
+    Debug::LogError("Input: no " + what + " named '" + name +
+                    "' (axes: Horizontal, Vertical; buttons: Submit, Cancel)");
+}
+
+enum class Button { Submit, Cancel, Unknown };
+Button ButtonNamed(const std::string& name) {
+  if (name == "Submit") return Button::Submit;
+  if (name == "Cancel") return Button::Cancel;
+  return Button::Unknown;
+}
+
+template <class Pred>
+bool AnyButtonKey(Button b, Pred pred) {
+  static constexpr KeyCode submit[] = {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space,
+                                       KeyCode::GamepadA, KeyCode::GamepadStart};
+  static constexpr KeyCode cancel[] = {KeyCode::Escape, KeyCode::GamepadB, KeyCode::GamepadBack};
+  if (b == Button::Submit) return std::any_of(std::begin(submit), std::end(submit), pred);
+  if (b == Button::Cancel) return std::any_of(std::begin(cancel), std::end(cancel), pred);
+  return false;
 }
 
 void FingerEnd(State& s, int id, Vec2 p, bool cancel, bool hasPosition) {
@@ -99,6 +164,43 @@ bool Input::anyKeyDown() {
          std::any_of(s.mouseDown.begin(), s.mouseDown.end(), [](bool b) { return b; });
 }
 
+float Input::GetGamepadAxis(GamepadAxis axis) {
+  const auto a = static_cast<std::size_t>(axis);
+  return a < kAxes ? S().axes[a] : 0.0f;
+}
+
+float Input::GetAxisRaw(const std::string& name) {
+  State& s = S();
+  if (name == "Horizontal")
+    return Larger(KeyAxis(s, {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadDpadRight},
+                          {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadDpadLeft}),
+                  LeftStick(s).x);
+  if (name == "Vertical")
+    return Larger(KeyAxis(s, {KeyCode::UpArrow, KeyCode::W, KeyCode::GamepadDpadUp},
+                          {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadDpadDown}),
+                  LeftStick(s).y);
+  ReportUnknown(s, "axis", name);
+  return 0;
+}
+
+bool Input::GetButton(const std::string& name) {
+  const Button b = ButtonNamed(name);
+  if (b == Button::Unknown) ReportUnknown(S(), "button", name);
+  return AnyButtonKey(b, [](KeyCode k) { return GetKey(k); });
+}
+
+bool Input::GetButtonDown(const std::string& name) {
+  const Button b = ButtonNamed(name);
+  if (b == Button::Unknown) ReportUnknown(S(), "button", name);
+  return AnyButtonKey(b, [](KeyCode k) { return GetKeyDown(k); });
+}
+
+bool Input::GetButtonUp(const std::string& name) {
+  const Button b = ButtonNamed(name);
+  if (b == Button::Unknown) ReportUnknown(S(), "button", name);
+  return AnyButtonKey(b, [](KeyCode k) { return GetKeyUp(k); });
+}
+
 Vec2 Input::mousePosition() { return S().mouse; }
 bool Input::GetMouseButton(int b) {
   return b >= 0 && b < 3 && S().mouseHeld[static_cast<std::size_t>(b)];
@@ -127,6 +229,13 @@ void Input::InjectMouseMove(Vec2 p) { S().events.push_back({Kind::MouseMove, 0, 
 void Input::InjectMouseButton(int b, bool down, Vec2 p) {
   if (b < 0 || b > 2) return;
   S().events.push_back({Kind::MouseButton, b, down, p});
+}
+void Input::InjectGamepadAxis(GamepadAxis axis, float value) {
+  const auto a = static_cast<std::size_t>(axis);
+  if (a >= kAxes) return;
+  if (std::isnan(value)) value = 0;  // a stick at rest
+  S().events.push_back(
+      {Kind::Axis, static_cast<int>(a), false, {std::clamp(value, -1.0f, 1.0f), 0}});
 }
 void Input::InjectReleaseAll() { S().events.push_back({Kind::ReleaseAll, 0, false, {}}); }
 bool Input::HasPendingEvents() { return !S().events.empty(); }
@@ -164,7 +273,8 @@ void Input::BeginFrame(float deltaTime) {
     if (fingerEvent && std::any_of(later.begin(), later.end(), [&](const RawEvent& x) {
           const int xf =
               (x.kind == Kind::MouseButton || x.kind == Kind::MouseMove) ? kMouseFinger : x.id;
-          return x.kind != Kind::Key && x.kind != Kind::ReleaseAll && xf == finger;
+          return x.kind != Kind::Key && x.kind != Kind::Axis && x.kind != Kind::ReleaseAll &&
+                 xf == finger;
         })) {
       later.push_back(e);
       continue;
@@ -214,7 +324,9 @@ void Input::BeginFrame(float deltaTime) {
         }
         break;
       }
+      case Kind::Axis: s.axes[static_cast<std::size_t>(e.id)] = e.position.x; break;
       case Kind::ReleaseAll:
+        s.axes.fill(0);
         for (auto& [id, f] : s.fingers)
           if (f.phase != TouchPhase::Ended && f.phase != TouchPhase::Canceled) {
             f.phase = TouchPhase::Canceled;
@@ -250,7 +362,7 @@ void Input::BeginFrame(float deltaTime) {
 }
 
 void Input::Reset() {
-  S() = State{};
+  S() = State{};  // unknown names are reported again in the next run
   mouseAsTouch = true;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 
@@ -68,7 +69,18 @@ void InputRecording::Capture() {
       in.keys.push_back({key, down});
     }
   }
-  if (!in.touches.empty() || !in.keys.empty() || in.deltaTime != frameTime)
+  for (std::size_t a = 0; a < capturedAxes_.size(); ++a) {
+    const auto axis = static_cast<GamepadAxis>(a);
+    const float v = Input::GetGamepadAxis(axis);
+    if (v != capturedAxes_[a]) in.axes.push_back({axis, v});
+    capturedAxes_[a] = v;
+  }
+  if (Application::isPaused() != capturedPause_) {
+    capturedPause_ = Application::isPaused();
+    in.pause = capturedPause_ ? 1 : 0;
+  }
+  if (!in.touches.empty() || !in.keys.empty() || !in.axes.empty() || in.pause >= 0 ||
+      in.deltaTime != frameTime)
     frames_[frameCount_] = std::move(in);
   ++frameCount_;
 }
@@ -86,6 +98,9 @@ void InputRecording::Inject(long frame) const {
     }
   }
   for (const KeyEvent& k : it->second.keys) Input::InjectKey(k.key, k.down);
+  for (const AxisEvent& a : it->second.axes) Input::InjectGamepadAxis(a.axis, a.value);
+  // The pause the recorded frame delivered, whatever caused it there.
+  if (it->second.pause >= 0) Application::NotifyPause(it->second.pause == 1);
 }
 
 float InputRecording::FrameTime(long frame) const {
@@ -111,6 +126,9 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
     }
     for (const KeyEvent& k : in.keys)
       out << "f " << index << " k " << static_cast<int>(k.key) << (k.down ? " d" : " u") << "\n";
+    for (const AxisEvent& a : in.axes)
+      out << "f " << index << " a " << static_cast<int>(a.axis) << " " << Hex(a.value) << "\n";
+    if (in.pause >= 0) out << "f " << index << " p " << in.pause << "\n";
   }
   for (const auto& [frame, text] : marks) out << "o " << frame << " " << text << "\n";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -198,6 +216,18 @@ bool InputRecording::Load(const std::string& path, std::string& error) {
             (w[3] != "d" && w[3] != "u"))
           return fail("bad key event (key code, then d or u)");
         f.keys.push_back({static_cast<KeyCode>(m), w[3] == "d"});
+      } else if (w[1] == "a") {
+        AxisEvent a;
+        if (w.size() != 4 || !ParseLong(w[2], 0, static_cast<long>(GamepadAxis::Count) - 1, m) ||
+            !ParseFloat(w[3], a.value, -1, 1))
+          return fail("bad stick position (axis 0-" +
+                      std::to_string(static_cast<int>(GamepadAxis::Count) - 1) +
+                      ", then a value from -1 to 1)");
+        a.axis = static_cast<GamepadAxis>(m);
+        f.axes.push_back(a);
+      } else if (w[1] == "p") {
+        if (w.size() != 3 || (w[2] != "0" && w[2] != "1")) return fail("bad pause entry (0 or 1)");
+        f.pause = w[2] == "1" ? 1 : 0;
       } else {
         return fail("unknown frame entry '" + w[1] + "'");
       }

@@ -1,9 +1,11 @@
-// A run's input frame by frame (touch changes, key changes, frame times)
+// A run's input frame by frame (touch changes, key and game-controller
+// button changes, stick positions, the application's pauses, frame times)
 // with the seed and start settings it ran with, saved as a text file, so
 // that a replay feeds the same raw events before the same frames and the
 // run comes out the same.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,10 +29,16 @@ class InputRecording {
     KeyCode key = KeyCode::None;
     bool down = false;
   };
+  struct AxisEvent {
+    GamepadAxis axis = GamepadAxis::LeftX;
+    float value = 0;
+  };
   struct FrameInput {
     float deltaTime = 0;
     std::vector<TouchEvent> touches;
     std::vector<KeyEvent> keys;
+    std::vector<AxisEvent> axes;  // sticks that moved, where they ended up
+    int pause = -1;               // the application paused (1) or resumed (0) at this frame
   };
 
   // What the run started with; the caller fills these in and a replay reads them.
@@ -42,7 +50,8 @@ class InputRecording {
   std::vector<std::pair<long, std::string>> marks;
 
   // After a frame: takes this frame's input from Input (the touch list the
-  // frame saw, keys that went down or up) and the frame time from Time.
+  // frame saw, keys that went down or up, sticks that moved), the pause
+  // the frame delivered from Application, and the frame time from Time.
   void Capture();
   // Before a frame: queues that frame's recorded events through Input's
   // injection calls, in the order that rebuilds the same touch list and keys.
@@ -61,6 +70,9 @@ class InputRecording {
  private:
   long frameCount_ = 0;
   std::map<long, FrameInput> frames_;  // only frames with events or an unusual frame time
+  // What the last captured frame left, to see what the next one changed.
+  std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> capturedAxes_{};
+  bool capturedPause_ = false;
 };
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 // Keys the game and the framework read, independent of the window backend.
+// Recordings store keys by number: new keys go at the end, before Count.
 #pragma once
 
 namespace Engine {
@@ -75,6 +76,21 @@ enum class KeyCode {
   Comma,
   Period,
   Slash,
+  KeypadEnter,
+  // A game controller's buttons, by their position on the pad: A is the
+  // bottom face button, B the right one.
+  GamepadA,
+  GamepadB,
+  GamepadX,
+  GamepadY,
+  GamepadBack,
+  GamepadStart,
+  GamepadLeftShoulder,
+  GamepadRightShoulder,
+  GamepadDpadUp,
+  GamepadDpadDown,
+  GamepadDpadLeft,
+  GamepadDpadRight,
   Count
 };
 

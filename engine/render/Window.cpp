@@ -26,7 +26,10 @@ KeyCode MapKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
     case SDLK_ESCAPE: return KeyCode::Escape;
+    // A phone's Back key, as the game reads it.
+    case SDLK_AC_BACK: return KeyCode::Escape;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_DELETE: return KeyCode::Delete;
@@ -50,14 +53,36 @@ KeyCode MapKey(SDL_Keycode k) {
   }
 }
 
+KeyCode MapButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::GamepadA;
+    case SDL_CONTROLLER_BUTTON_B: return KeyCode::GamepadB;
+    case SDL_CONTROLLER_BUTTON_X: return KeyCode::GamepadX;
+    case SDL_CONTROLLER_BUTTON_Y: return KeyCode::GamepadY;
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::GamepadBack;
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::GamepadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::GamepadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::GamepadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::GamepadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::GamepadDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::GamepadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::GamepadDpadRight;
+    default: return KeyCode::None;
+  }
+}
+
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) {
+  SdlWindow(SDL_Window* w, SDL_GLContext gl, bool controllers)
+      : window_(w), gl_(gl), controllers_(controllers) {
     last_ = SDL_GetPerformanceCounter();
     GraphicsDevice::UseWindowContext();
     SyncSize();
   }
   ~SdlWindow() override {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     GraphicsDevice::Release();
     SDL_GL_DeleteContext(gl_);
     SDL_DestroyWindow(window_);
@@ -107,15 +132,31 @@ class SdlWindow final : public Window {
           }
           break;
         }
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (e.caxis.which == activePad_) PadAxis(e.caxis.axis, e.caxis.value);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (e.cbutton.which == activePad_)
+            Input::InjectKey(MapButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+          break;
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;
+            // Losing the focus pauses the application as minimising does
+            // (unless it runs in the background); either lifts every finger
+            // and key, since their releases go to another window.
             case SDL_WINDOWEVENT_FOCUS_LOST:
               Application::NotifyFocus(false);
               Input::InjectReleaseAll();
               break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-            case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+              Application::NotifyPause(true);
+              Input::InjectReleaseAll();
+              break;
             case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
             default: break;
           }
@@ -169,6 +210,44 @@ class SdlWindow final : public Window {
     return next;
   }
 
+  // One controller steers: the first one plugged in, then the next when it goes.
+  void OpenPad(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+      SDL_GameControllerClose(pad);  // already open: SDL counts opens
+      return;
+    }
+    pads_[id] = pad;
+    if (activePad_ < 0) activePad_ = id;
+  }
+  void ClosePad(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    if (id != activePad_) return;
+    // What the pad held stays held unless it is let go here.
+    for (int k = static_cast<int>(KeyCode::GamepadA);
+         k <= static_cast<int>(KeyCode::GamepadDpadRight); ++k)
+      Input::InjectKey(static_cast<KeyCode>(k), false);
+    for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a)
+      Input::InjectGamepadAxis(static_cast<GamepadAxis>(a), 0);
+    activePad_ = pads_.empty() ? -1 : pads_.begin()->first;
+  }
+  void PadAxis(Uint8 axis, Sint16 raw) {
+    const float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+    switch (axis) {
+      case SDL_CONTROLLER_AXIS_LEFTX: Input::InjectGamepadAxis(GamepadAxis::LeftX, v); break;
+      // SDL's sticks point down for positive y; the engine's point up.
+      case SDL_CONTROLLER_AXIS_LEFTY: Input::InjectGamepadAxis(GamepadAxis::LeftY, -v); break;
+      case SDL_CONTROLLER_AXIS_RIGHTX: Input::InjectGamepadAxis(GamepadAxis::RightX, v); break;
+      case SDL_CONTROLLER_AXIS_RIGHTY: Input::InjectGamepadAxis(GamepadAxis::RightY, -v); break;
+      default: break;
+    }
+  }
+
   // Screen pixels follow the drawable (HiDPI windows have more pixels than points).
   void SyncSize() {
     int w = 0, h = 0;
@@ -193,6 +272,9 @@ class SdlWindow final : public Window {
 
   SDL_Window* window_;
   SDL_GLContext gl_;
+  bool controllers_;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  SDL_JoystickID activePad_ = -1;
   bool screenshotRequested_ = false;
   Uint64 last_;
   std::map<SDL_FingerID, int> fingers_;
@@ -202,6 +284,8 @@ class SdlWindow final : public Window {
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
                                      std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // A phone's Back key comes to the game (as Escape) instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
@@ -240,7 +324,10 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   SDL_GL_MakeCurrent(w, gl);
   // Late swaps tear rather than halve the frame rate; plain vsync otherwise.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  return std::make_unique<SdlWindow>(w, gl);
+  // Controllers are a bonus: without them the keyboard, mouse and touches
+  // still play. Those connected now arrive as added-device events.
+  const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return std::make_unique<SdlWindow>(w, gl, controllers);
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
-// The desktop window: SDL events in (as input, pause and quit), an OpenGL ES
-// 3.0 context the renderer draws with, frames out. F11 toggles fullscreen,
-// F12 writes a screenshot into the data folder.
+// The desktop window: SDL events in (keys, mouse, touches and the first game
+// controller as input; focus and minimising as the application's pause;
+// closing as quit), an OpenGL ES 3.0 context the renderer draws with,
+// frames out. F11 toggles fullscreen, F12 writes a screenshot into the data
+// folder.
 #pragma once
 
 #include <memory>

@@ -5,14 +5,22 @@
 #include "engine/scene/Serialize.h"
 
 namespace Korvane::Touch::Analog {
+using Detail::KeysAndGamepad;
 using Detail::MapAxis;
 using Detail::NormalisedFinger;
+using Detail::StickPositionFor;
 using Korvane::Mobile::Touch::MobileInput;
 
 void OneAxisAnalog::Update() {
   isInterracting = MobileInput::IsFingerPressing(0);
   if (!isInterracting) {
     currentStickPosition = 0;
+    if (!readKeysAndGamepad) return;
+    const Engine::Vec2 keys = KeysAndGamepad();
+    const float v = analogType == eHorizontal ? keys.x : keys.y;
+    if (v == 0) return;
+    isInterracting = true;
+    currentStickPosition = StickPositionFor(v);
     return;
   }
   const Engine::Vec2 p = NormalisedFinger();
@@ -52,7 +60,8 @@ ENGINE_REGISTER_TYPE(OneAxisAnalog, "OneAxisAnalog") {
       .Field("analogType", &OneAxisAnalog::analogType)
       .Field("analogPlacement", &OneAxisAnalog::analogPlacement)
       .Field("fixedCenterPosition", &OneAxisAnalog::fixedCenterPosition)
-      .Field("analogSize", &OneAxisAnalog::analogSize);
+      .Field("analogSize", &OneAxisAnalog::analogSize)
+      .Field("readKeysAndGamepad", &OneAxisAnalog::readKeysAndGamepad);
 }
 
 }  // namespace Korvane::Touch::Analog

@@ -1,5 +1,7 @@
 // An invisible one-axis stick driven by finger 0 along one screen axis, in
-// normalised screen units. The framework sample steers with it.
+// normalised screen units. The framework sample steers with it. While
+// finger 0 is up, the keys and a game controller's left stick along the
+// same axis (left/right or A/D, up/down or W/S) push it as a finger would.
 #pragma once
 
 #include "Z_External/KorvaneFramework/input/AnalogDefaultValue.h"
@@ -19,6 +21,7 @@ class OneAxisAnalog : public Engine::Component {
   AnalogPlacement::EAnalogPlacement analogPlacement = AnalogPlacement::eAdaptative;
   float fixedCenterPosition = 0.5f;
   float analogSize = 0.3f;
+  bool readKeysAndGamepad = true;
 
   float currentStickPosition = 0;
   float cachedCenter = 0.5f;

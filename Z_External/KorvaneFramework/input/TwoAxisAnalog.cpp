@@ -5,8 +5,10 @@
 #include "engine/scene/Serialize.h"
 
 namespace Korvane::Touch::Analog {
+using Detail::KeysAndGamepad;
 using Detail::MapAxis;
 using Detail::NormalisedFinger;
+using Detail::StickPositionFor;
 using Korvane::Mobile::Touch::MobileInput;
 
 void TwoAxisAnalog::Awake() {
@@ -18,7 +20,10 @@ void TwoAxisAnalog::Update() {
     analogSize.y = analogSize.x * static_cast<float>(Engine::Screen::width()) /
                    static_cast<float>(Engine::Screen::height());
   isInterracting = MobileInput::IsFingerPressing(0);
-  if (!isInterracting) return;
+  if (!isInterracting) {
+    if (readKeysAndGamepad) FollowKeysAndGamepad();
+    return;
+  }
   const Engine::Vec2 p = NormalisedFinger();
   const Engine::Vec2 s = analogSize;
   Engine::Vec2& c = cachedCenter;
@@ -49,11 +54,22 @@ void TwoAxisAnalog::Update() {
   }
   currentStickPosition.x = Engine::Mathf::InverseLerp(c.x - s.x, c.x + s.x, p.x);
   currentStickPosition.y = Engine::Mathf::InverseLerp(c.y - s.y, c.y + s.y, p.y);
-  if (stickShape == eCircle) {
-    const Engine::Vec2 e = currentStickPosition - Engine::Vec2(0.5f, 0.5f);
-    if (glm::length(e) > 0.5f)
-      currentStickPosition = Engine::Vec2(0.5f, 0.5f) + Engine::Mathf::Normalized(e) * 0.5f;
-  }
+  KeepInsideCircle();
+}
+
+void TwoAxisAnalog::FollowKeysAndGamepad() {
+  const Engine::Vec2 v = KeysAndGamepad();
+  if (v.x == 0 && v.y == 0) return;
+  isInterracting = true;
+  currentStickPosition = {StickPositionFor(v.x), StickPositionFor(v.y)};
+  KeepInsideCircle();
+}
+
+void TwoAxisAnalog::KeepInsideCircle() {
+  if (stickShape != eCircle) return;
+  const Engine::Vec2 e = currentStickPosition - Engine::Vec2(0.5f, 0.5f);
+  if (glm::length(e) > 0.5f)
+    currentStickPosition = Engine::Vec2(0.5f, 0.5f) + Engine::Mathf::Normalized(e) * 0.5f;
 }
 
 Engine::Vec2 TwoAxisAnalog::GetAnalogValue() const {
@@ -86,6 +102,7 @@ ENGINE_REGISTER_TYPE(TwoAxisAnalog, "TwoAxisAnalog") {
       .Field("analogPlacement", &TwoAxisAnalog::analogPlacement)
       .Field("fixedCenterPosition", &TwoAxisAnalog::fixedCenterPosition)
       .Field("analogSize", &TwoAxisAnalog::analogSize)
-      .Field("automaticSizeOnYAxis", &TwoAxisAnalog::automaticSizeOnYAxis);
+      .Field("automaticSizeOnYAxis", &TwoAxisAnalog::automaticSizeOnYAxis)
+      .Field("readKeysAndGamepad", &TwoAxisAnalog::readKeysAndGamepad);
 }
 }  // namespace Korvane::Touch::Analog

@@ -1,5 +1,8 @@
 // An invisible two-axis stick driven by finger 0, in normalised screen units
 // ((0, 0) bottom left, (1, 1) top right). The bodyguard steers with it.
+// While finger 0 is up, the arrow keys, WASD and a game controller's left
+// stick push it as a finger would: a key held to the right reads as a drag
+// to the stick's right edge.
 #pragma once
 
 #include "Z_External/KorvaneFramework/input/AnalogDefaultValue.h"
@@ -21,6 +24,7 @@ class TwoAxisAnalog : public Engine::Component {
   Engine::Vec2 fixedCenterPosition{0.5f, 0.5f};
   Engine::Vec2 analogSize{0.2f, 0.2f};
   bool automaticSizeOnYAxis = false;
+  bool readKeysAndGamepad = true;
 
   Engine::Vec2 currentStickPosition{0, 0};
   Engine::Vec2 cachedCenter{0, 0};
@@ -31,6 +35,10 @@ class TwoAxisAnalog : public Engine::Component {
 
   bool IsInterracting() const { return isInterracting; }
   Engine::Vec2 GetAnalogValue() const;
+
+ private:
+  void FollowKeysAndGamepad();
+  void KeepInsideCircle();
 };
 
 }  // namespace Korvane::Touch::Analog

@@ -38,7 +38,8 @@ void PanelTransition::Initialize(ETransitionType type) {
 
 void PanelTransition::Update() {
   if (!executing_) return;
-  executingTime_ += Engine::Time::deltaTime;
+  // Real time: menus animate while game time stands still (a paused level).
+  executingTime_ += Engine::Time::unscaledDeltaTime;
   executing_ = Execute(currentTransition_, executingTime_);
 }
 

@@ -89,6 +89,7 @@ TEST(InputRecordingFile, KeepsEveryEventBitForBit) {
     f << "bodyguard-input 1\nseed 9\nlevel 3\nscreen 540 960\ndt 0x1.111112p-6\nframes 10\n"
          "f 2 t 0 b 0x1.0ep+8 0x1.2cp+8\nf 3 t 0 m 0x1.0f3334p+8 0x1.2cp+8\nf 3 dt 0x1p-4\n"
          "f 5 t 0 e 0x1.0f3334p+8 0x1.2cp+8\nf 6 t 1 c\nf 7 k 5 d\nf 8 k 5 u\n"
+         "f 8 a 1 -0x1.99999ap-2\nf 9 p 1\n"
          "o 9 level 3: lost after 0.1 s\n";
   }
   std::string error;
@@ -112,6 +113,11 @@ TEST(InputRecordingFile, KeepsEveryEventBitForBit) {
   EXPECT_EQ(r2.frames().size(), r.frames().size());
   EXPECT_EQ(r2.frames().at(6).touches[0].phase, Engine::TouchPhase::Canceled);
   EXPECT_EQ(r2.frames().at(7).keys[0].down, true);
+  ASSERT_EQ(r2.frames().at(8).axes.size(), 1u);
+  EXPECT_EQ(r2.frames().at(8).axes[0].axis, Engine::GamepadAxis::LeftY);
+  EXPECT_EQ(r2.frames().at(8).axes[0].value, -0x1.99999ap-2f);
+  EXPECT_EQ(r2.frames().at(9).pause, 1);
+  EXPECT_EQ(r2.frames().at(7).pause, -1);
   EXPECT_EQ(r2.marks, r.marks);
   std::filesystem::remove(path);
   std::filesystem::remove(again);
@@ -132,6 +138,10 @@ TEST(InputRecordingFile, RefusesDamagedFilesWithTheLineAndKeepsWhatItHad) {
       {"bodyguard-input 1\nframes 3\nf 1 t 0 b nan 1\n", ":3: bad touch position"},
       {"bodyguard-input 1\nframes 3\nf 1 t 0 x 1 1\n", ":3: bad touch"},
       {"bodyguard-input 1\nframes 3\nf 1 k 999 d\n", ":3: bad key event"},
+      {"bodyguard-input 1\nframes 3\nf 1 a 9 0.5\n", ":3: bad stick position"},
+      {"bodyguard-input 1\nframes 3\nf 1 a 0 1.5\n", ":3: bad stick position"},
+      {"bodyguard-input 1\nframes 3\nf 1 a 0 nan\n", ":3: bad stick position"},
+      {"bodyguard-input 1\nframes 3\nf 1 p 2\n", ":3: bad pause entry"},
       {"bodyguard-input 1\nscreen 0 960\nframes 3\n", ":2: bad screen size"},
       {"bodyguard-input 1\ndt -1\nframes 3\n", ":2: bad frame time"},
       {"bodyguard-input 1\nframes 3\nmystery\n", ":3: unknown line"},

@@ -134,4 +134,71 @@ TEST_F(Sticks, OneAxisFixedAndDynamic) {
   EXPECT_NEAR(one->GetAnalogValue(), -1.0f, 1e-4f);
 }
 
+// A key held reads as a finger dragged to the stick's edge in that
+// direction, whatever the placement and the finger's history.
+TEST_F(Sticks, KeysAndTheGamepadPushTheStickAsAFingerWould) {
+  struct Case {
+    const char* name;
+    TwoAxisAnalog::EStickShape shape;
+    Engine::KeyCode key1, key2;
+    float padX, padY;
+    Vec2 expected;
+    float oneAxis;  // the horizontal one-axis stick has no circle to keep to
+  };
+  using Engine::KeyCode;
+  const Case cases[] = {
+      {"right arrow", TwoAxisAnalog::eRect, KeyCode::RightArrow, KeyCode::None, 0, 0, {1, 0}, 1},
+      {"W and A", TwoAxisAnalog::eRect, KeyCode::W, KeyCode::A, 0, 0, {-1, 1}, -1},
+      {"W and A on a circle",
+       TwoAxisAnalog::eCircle,
+       KeyCode::W,
+       KeyCode::A,
+       0,
+       0,
+       {-0.7071f, 0.7071f},
+       -1},
+      {"the pad's stick down",
+       TwoAxisAnalog::eRect,
+       KeyCode::None,
+       KeyCode::None,
+       0,
+       -1,
+       {0, -1},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    two->stickShape = c.shape;
+    for (KeyCode k : {c.key1, c.key2}) Input::InjectKey(k, true);
+    Input::InjectGamepadAxis(Engine::GamepadAxis::LeftX, c.padX);
+    Input::InjectGamepadAxis(Engine::GamepadAxis::LeftY, c.padY);
+    rt->Frame();
+    EXPECT_TRUE(two->IsInterracting());
+    const Vec2 v = two->GetAnalogValue();
+    EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
+    EXPECT_EQ(one->IsInterracting(), c.oneAxis != 0);
+    EXPECT_NEAR(one->GetAnalogValue(), c.oneAxis, 1e-3f);
+    Input::InjectReleaseAll();
+    rt->Frame();
+    EXPECT_FALSE(two->IsInterracting());
+    ExpectVec(two->GetAnalogValue(), {0, 0});
+  }
+}
+
+TEST_F(Sticks, AFingerOutranksTheKeysAndTheKeysCanBeSwitchedOff) {
+  Input::InjectKey(Engine::KeyCode::LeftArrow, true);
+  Down(0.5f, 0.5f);
+  ExpectVec(two->GetAnalogValue(), {0, 0});  // the finger's fresh centre, not the key
+  Move(0.6f, 0.5f);
+  ExpectVec(two->GetAnalogValue(), {0.5f, 0});
+  Up();
+  ExpectVec(two->GetAnalogValue(), {-1, 0});  // finger gone, the key still held
+  two->readKeysAndGamepad = false;
+  one->readKeysAndGamepad = false;
+  rt->Frame();
+  EXPECT_FALSE(two->IsInterracting());
+  EXPECT_FALSE(one->IsInterracting());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Settings.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
 #include "Z_External/KorvaneFramework/input/HapticsManager.h"
+#include "Z_External/KorvaneFramework/ui/MenuPause.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Serialize.h"
 
@@ -10,6 +11,23 @@ namespace Korvane::UI::DefaultLevelMenu {
 using Korvane::Game::GlobalGameEvents;
 using Korvane::Mobile::HapticsManager;
 namespace Events = Korvane::Game::GlobalEvent;
+
+void DefaultSettingsMenuPanel::OnPanelAwake() {
+  OnPanelStartOpen.Add(Korvane::Callback<>::Bind(this, &DefaultSettingsMenuPanel::PauseGame));
+}
+
+void DefaultSettingsMenuPanel::PauseGame() {
+  if (pauseGameWhileOpen) MenuPause::Hold(this);
+}
+
+void DefaultSettingsMenuPanel::ResumeGame() { MenuPause::Release(this); }
+
+void DefaultSettingsMenuPanel::OnClose() { ResumeGame(); }
+
+// A menu hidden or removed some other way (its scene unloaded while it was
+// open) lets go too: nothing else would.
+void DefaultSettingsMenuPanel::OnDisable() { ResumeGame(); }
+void DefaultSettingsMenuPanel::OnDestroy() { ResumeGame(); }
 
 void DefaultSettingsMenuPanel::OnPanelStart() {
   Engine::Ref<DefaultSettingsMenuPanel> self(this);
@@ -56,7 +74,8 @@ ENGINE_REGISTER_TYPE(DefaultSettingsMenuPanel, "DefaultSettingsMenuPanel") {
       .Field("musicToggle", &DefaultSettingsMenuPanel::musicToggle)
       .Field("hapticsToggle", &DefaultSettingsMenuPanel::hapticsToggle)
       .Field("disableButtonsOnMissingFeatures",
-             &DefaultSettingsMenuPanel::disableButtonsOnMissingFeatures);
+             &DefaultSettingsMenuPanel::disableButtonsOnMissingFeatures)
+      .Field("pauseGameWhileOpen", &DefaultSettingsMenuPanel::pauseGameWhileOpen);
 }
 
 }  // namespace Korvane::UI::DefaultLevelMenu

@@ -1,5 +1,7 @@
 // The settings menu: music, sounds and haptics switches, dispatched on the
-// bus; the haptics switch shows whether haptics really are on.
+// bus; the haptics switch shows whether haptics really are on. It is also
+// the game's pause menu: game time stands still from the moment it starts
+// opening until it has closed (its own transitions run on real time).
 #pragma once
 
 #include "Z_External/KorvaneFramework/ui/IToggle.h"
@@ -13,11 +15,19 @@ class DefaultSettingsMenuPanel : public Panel {
   Engine::Ref<Toggle::IToggle> musicToggle;
   Engine::Ref<Toggle::IToggle> hapticsToggle;
   bool disableButtonsOnMissingFeatures = true;
+  bool pauseGameWhileOpen = true;
+
+  void OnDisable() override;
+  void OnDestroy() override;
 
  protected:
+  void OnPanelAwake() override;
   void OnPanelStart() override;
+  void OnClose() override;
 
  private:
+  void PauseGame();
+  void ResumeGame();
   void HapticsSwitched(bool isOn);
   void ShowHapticsState();
 };
