@@ -312,7 +312,8 @@ TEST_F(GameSound, TheGameInTheBackgroundHoldsTheMusic) {
   Engine::Application::NotifyPause(true);
   rt.Frame();
   const double at = VoicesOf(kMenu).at(0).seconds;
-  GameTest::RunSeconds(rt, 1.0f);
+  // Game time stands still while the application is paused: count frames.
+  for (int i = 0; i < 60; ++i) rt.Frame();
   EXPECT_DOUBLE_EQ(VoicesOf(kMenu).at(0).seconds, at);
   Engine::Application::NotifyPause(false);
   GameTest::RunSeconds(rt, 1.0f);
