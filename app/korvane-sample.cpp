@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
          (levels < 0 || outcomes.played < levels)) {
     if (autoplay) bot.BeforeFrame();
     if (window) {
-      if (!window->Pump()) break;
+      if (!window->Pump(true)) break;
       runtime.Frame(window->Pace());
       window->Present();
     } else {

@@ -120,7 +120,7 @@ bool GameSession::Done() const {
 bool GameSession::Step() {
   if (Done()) return false;
   float dt = settings_.runtime.frameTime;
-  if (window_ && !window_->Pump()) {
+  if (window_ && !window_->Pump(!settings_.replay)) {
     closed_ = true;
     return false;
   }

@@ -89,11 +89,15 @@ class SdlWindow final : public Window {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool Pump() override {
+  bool Pump(bool playerInput) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        Application::Quit(0);
+        return false;
+      }
+      if (!playerInput && !WindowOnly(e)) continue;
       switch (e.type) {
-        case SDL_QUIT: Application::Quit(0); return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (e.key.repeat) break;
@@ -102,7 +106,7 @@ class SdlWindow final : public Window {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           }
-          Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+          if (playerInput) Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -143,8 +147,9 @@ class SdlWindow final : public Window {
             Input::InjectKey(MapButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
           break;
         case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSize();
+          if (!playerInput) break;
           switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;
             // Losing the focus pauses the application as minimising does
             // (unless it runs in the background); either lifts every finger
             // and key, since their releases go to another window.
@@ -188,6 +193,18 @@ class SdlWindow final : public Window {
   }
 
  private:
+  // What a replay still lets through: keys for F11 and F12 (not passed on as
+  // input), resizing, and controllers plugged in or out.
+  static bool WindowOnly(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_WINDOWEVENT:
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED: return true;
+      default: return false;
+    }
+  }
   Vec2 Flip(int x, int y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);

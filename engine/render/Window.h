@@ -17,7 +17,11 @@ class Window {
                                       std::string& error);
   virtual ~Window() = default;
   // Feeds this frame's platform events to the engine; false once closed.
-  virtual bool Pump() = 0;
+  // With `playerInput` off (a replay plays its recorded input) the keys,
+  // pointers, controllers, focus and minimising of the window reach nothing,
+  // so a hand on the mouse cannot send the replay another way; closing, F11
+  // and F12 still work.
+  virtual bool Pump(bool playerInput) = 0;
   // Shows the frame the renderer drew (and writes a screenshot if F12 asked for one).
   virtual void Present() = 0;
   // Sleeps so frames follow the target frame rate; returns the frame time.
