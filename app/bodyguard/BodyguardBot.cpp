@@ -142,12 +142,21 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
   // in front whoever is just behind them, so he steps back over it.
   const CrowdCharacterController* intruder = nullptr;
   float intruderDist = 1e9f;
+  // A fan at her side or back, pressing on her where the arms in front of
+  // her do not reach: he comes level with her beside it, and the arms put
+  // it back in front of them, where he can push it away.
+  const CrowdCharacterController* clinger = nullptr;
+  float clingerDist = 1e9f;
   for (const CrowdCharacterController* fan :
        Engine::FindObjectsOfType<CrowdCharacterController>()) {
     if (!fan->isActive || fan->IsRagdoll()) continue;
     const Vec3 f = Flat(fan->transform()->position());
     const Vec3 d = f - s;
     const float dist = Engine::Mathf::Magnitude(d);
+    if (d.z < 0.2f && dist < 1.9f && dist < clingerDist) {
+      clinger = fan;
+      clingerDist = dist;
+    }
     if (dist > 14 || d.z < -1.0f) continue;
     nearest = std::min(nearest, dist);
     const float w = 1.0f / std::max(0.25f, dist * dist);
@@ -163,6 +172,12 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
   if (intruder) {
     const Vec3 f = Flat(intruder->transform()->position());
     target = {std::clamp(b.x, f.x - arm * 0.5f, f.x + arm * 0.5f), 0, f.z + 0.2f};
+    return true;
+  }
+  if (clinger) {
+    const Vec3 f = Flat(clinger->transform()->position());
+    // Below her line: the rectangle holds him level with her.
+    target = {f.x, 0, s.z - 1.0f};
     return true;
   }
   if (nearest > 1e8f) {
