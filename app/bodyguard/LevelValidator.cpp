@@ -316,16 +316,12 @@ std::string LevelValidator::Table(const std::vector<LevelPlay>& plays, int first
                                   int seeds) {
   const std::vector<FixedInput> inputs = FixedInput::All();
   constexpr int kFixedWidth = 8;
-  std::string out;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%-5s %-38s %-14s", "level", "fans (as the seeds drew them)",
-                "player");
-  out += buf;
-  for (const FixedInput& in : inputs) {
-    std::snprintf(buf, sizeof buf, " %*s", kFixedWidth, in.Name().c_str());
-    out += buf;
-  }
-  out += "\n";
+  struct Row {
+    int level;
+    std::string fans, player;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
   for (int level = first; level <= last; ++level) {
     std::vector<FanMix> mixes;  // one per seed whose play got as far as counting
     int playerWins = 0, playerPlays = 0, leastLife = -1, maxLife = 0;
@@ -351,16 +347,37 @@ std::string LevelValidator::Table(const std::vector<LevelPlay>& plays, int first
       else
         longest[k] = std::max(longest[k], p.run.outcome.seconds);
     }
-    std::string player = std::to_string(playerWins) + "/" + std::to_string(playerPlays) + " won";
-    if (leastLife >= 0) player += " " + std::to_string(leastLife) + "/" + std::to_string(maxLife);
-    std::snprintf(buf, sizeof buf, "%-5d %-38s %-14s", level, FanMix::RangeText(mixes).c_str(),
-                  player.c_str());
+    Row row{level,
+            FanMix::RangeText(mixes),
+            std::to_string(playerWins) + "/" + std::to_string(playerPlays) + " won",
+            {}};
+    if (leastLife >= 0)
+      row.player += " " + std::to_string(leastLife) + "/" + std::to_string(maxLife);
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+      row.cells.push_back(wins[k] > 0
+                              ? "WON " + std::to_string(wins[k]) + "/" + std::to_string(seeds)
+                          : finished[k] > 0 ? Fixed(longest[k], "%.1f")
+                                            : "-");
+    rows.push_back(std::move(row));
+  }
+  const std::string fansTitle = "fans (as the seeds drew them)";
+  std::size_t fansWidth = fansTitle.size();
+  for (const Row& r : rows) fansWidth = std::max(fansWidth, r.fans.size());
+  const int fw = static_cast<int>(fansWidth);
+  std::string out;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%-5s %-*s %-14s", "level", fw, fansTitle.c_str(), "player");
+  out += buf;
+  for (const FixedInput& in : inputs) {
+    std::snprintf(buf, sizeof buf, " %*s", kFixedWidth, in.Name().c_str());
     out += buf;
-    for (std::size_t k = 0; k < inputs.size(); ++k) {
-      std::string cell = wins[k] > 0
-                             ? "WON " + std::to_string(wins[k]) + "/" + std::to_string(seeds)
-                         : finished[k] > 0 ? Fixed(longest[k], "%.1f")
-                                           : "-";
+  }
+  out += "\n";
+  for (const Row& r : rows) {
+    std::snprintf(buf, sizeof buf, "%-5d %-*s %-14s", r.level, fw, r.fans.c_str(),
+                  r.player.c_str());
+    out += buf;
+    for (const std::string& cell : r.cells) {
       std::snprintf(buf, sizeof buf, " %*s", kFixedWidth, cell.c_str());
       out += buf;
     }
