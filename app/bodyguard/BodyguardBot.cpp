@@ -85,14 +85,46 @@ void BodyguardBot::BeforeFrame() {
   Level* level = Engine::FindObjectOfType<Level>();
   StarController* star = level ? level->starController.Get() : nullptr;
   BodyGuardController* guard = level ? level->playerController.Get() : nullptr;
-  if (!steer_ || !star || !guard || level->currentState != Level::ePlaying ||
+  const bool acts = steer_ || (fixed_ && fixed_->kind != FixedInput::eNone);
+  if (!acts || !star || !guard || level->currentState != Level::ePlaying ||
       !guard->isActiveAndEnabled() || star->reachedPoint || !star->isAlive) {
     Lift();
     haveLastStar_ = false;
     return;
   }
   if (tapCooldown_ > 0) return;
-  Steer(*star, *guard);
+  if (fixed_)
+    Fixed(*guard);
+  else
+    Steer(*star, *guard);
+}
+
+bool BodyguardBot::PressStick(BodyGuardController& guard, Vec2 value) {
+  auto* stick = guard.twoAxisAnalog.Get();
+  if (!stick) stick = Engine::FindObjectOfType<Korvane::Touch::Analog::TwoAxisAnalog>();
+  if (!stick) return false;
+  const float w = static_cast<float>(Engine::Screen::width());
+  const float h = static_cast<float>(Engine::Screen::height());
+  if (!fingerDown_) {
+    const bool fixed = stick->analogPlacement == Korvane::Touch::Analog::AnalogPlacement::eFixed;
+    centre_ = fixed ? Vec2(stick->fixedCenterPosition.x * w, stick->fixedCenterPosition.y * h)
+                    : Vec2(kStickX * w, kStickY * h);
+    Engine::Input::InjectTouchDown(kFinger, centre_);
+    fingerDown_ = true;
+    return false;
+  }
+  // The stick maps its half-extent to full deflection, x to world x and y to world z.
+  value = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
+  const Vec2 size = stick->analogSize;
+  Engine::Input::InjectTouchMove(
+      kFinger, {centre_.x + value.x * size.x * w, centre_.y + value.y * size.y * h});
+  return true;
+}
+
+void BodyguardBot::Fixed(BodyGuardController& guard) {
+  // The clock starts with the finger: a sweep begins at the centre, going right.
+  if (!fingerDown_) fixedSince_ = Engine::Time::time;
+  PressStick(guard, fixed_->Stick(Engine::Time::time - fixedSince_));
 }
 
 bool BodyguardBot::Target(const StarController& star, const BodyGuardController& guard,
@@ -110,12 +142,21 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
   // in front whoever is just behind them, so he steps back over it.
   const CrowdCharacterController* intruder = nullptr;
   float intruderDist = 1e9f;
+  // A fan at her side or back, pressing on her where the arms in front of
+  // her do not reach: he comes level with her beside it, and the arms put
+  // it back in front of them, where he can push it away.
+  const CrowdCharacterController* clinger = nullptr;
+  float clingerDist = 1e9f;
   for (const CrowdCharacterController* fan :
        Engine::FindObjectsOfType<CrowdCharacterController>()) {
     if (!fan->isActive || fan->IsRagdoll()) continue;
     const Vec3 f = Flat(fan->transform()->position());
     const Vec3 d = f - s;
     const float dist = Engine::Mathf::Magnitude(d);
+    if (d.z < 0.2f && dist < 1.9f && dist < clingerDist) {
+      clinger = fan;
+      clingerDist = dist;
+    }
     if (dist > 14 || d.z < -1.0f) continue;
     nearest = std::min(nearest, dist);
     const float w = 1.0f / std::max(0.25f, dist * dist);
@@ -133,6 +174,12 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
     target = {std::clamp(b.x, f.x - arm * 0.5f, f.x + arm * 0.5f), 0, f.z + 0.2f};
     return true;
   }
+  if (clinger) {
+    const Vec3 f = Flat(clinger->transform()->position());
+    // Below her line: the rectangle holds him level with her.
+    target = {f.x, 0, s.z - 1.0f};
+    return true;
+  }
   if (nearest > 1e8f) {
     target = s + Vec3(0, 0, 3.2f);
     return true;
@@ -146,17 +193,8 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
 }
 
 void BodyguardBot::Steer(const StarController& star, BodyGuardController& guard) {
-  auto* stick = guard.twoAxisAnalog.Get();
-  if (!stick) stick = Engine::FindObjectOfType<Korvane::Touch::Analog::TwoAxisAnalog>();
-  if (!stick) return;
-  const float w = static_cast<float>(Engine::Screen::width());
-  const float h = static_cast<float>(Engine::Screen::height());
-  const bool fixed = stick->analogPlacement == Korvane::Touch::Analog::AnalogPlacement::eFixed;
   if (!fingerDown_) {
-    centre_ = fixed ? Vec2(stick->fixedCenterPosition.x * w, stick->fixedCenterPosition.y * h)
-                    : Vec2(kStickX * w, kStickY * h);
-    Engine::Input::InjectTouchDown(kFinger, centre_);
-    fingerDown_ = true;
+    PressStick(guard, {0, 0});
     return;
   }
 
@@ -173,12 +211,7 @@ void BodyguardBot::Steer(const StarController& star, BodyGuardController& guard)
   const float speed = std::max(guard.walkSpeed, 0.01f);
   if (Engine::Mathf::Magnitude(velocity) > speed)
     velocity = Engine::Mathf::Normalized(velocity) * speed;
-  // The stick maps its half-extent to full speed, x to world x and y to world z.
-  const Vec2 value(std::clamp(velocity.x / speed, -1.0f, 1.0f),
-                   std::clamp(velocity.z / speed, -1.0f, 1.0f));
-  const Vec2 size = stick->analogSize;
-  Engine::Input::InjectTouchMove(
-      kFinger, {centre_.x + value.x * size.x * w, centre_.y + value.y * size.y * h});
+  PressStick(guard, {velocity.x / speed, velocity.z / speed});
 }
 
 }  // namespace App

@@ -5,6 +5,9 @@
 // threaten her most.
 #pragma once
 
+#include <optional>
+
+#include "app/bodyguard/FixedInput.h"
 #include "engine/core/MathTypes.h"
 
 namespace Engine {
@@ -20,6 +23,9 @@ class BodyguardBot {
   // With `steer` off the bot only taps the menus: the level runs with the
   // bodyguard left alone.
   explicit BodyguardBot(bool steer = true) : steer_(steer) {}
+  // Taps the menus like the player, and in a level gives `fixed` on the
+  // stick instead of steering: the same finger, the same touches.
+  explicit BodyguardBot(const FixedInput& fixed) : steer_(false), fixed_(fixed) {}
 
   // Looks at the frame just ended and queues the touches for the next one.
   void BeforeFrame();
@@ -34,8 +40,14 @@ class BodyguardBot {
   void Tap(Engine::Button* button);
   void Lift();
   void Steer(const StarController& star, BodyGuardController& guard);
+  void Fixed(BodyGuardController& guard);
+  // Puts finger 0 down on the stick (first call) or moves it to `value`;
+  // false on the frame the finger came down.
+  bool PressStick(BodyGuardController& guard, Engine::Vec2 value);
 
   bool steer_;
+  std::optional<FixedInput> fixed_;
+  float fixedSince_ = 0;  // game time at which the fixed input's finger came down
   bool fingerDown_ = false;
   Engine::Vec2 centre_{0};  // pixels: where the stick's centre is for the finger down now
   Engine::Vec3 lastStar_{0};

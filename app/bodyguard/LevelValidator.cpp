@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
+#include "app/bodyguard/BodyguardBot.h"
 #include "app/bodyguard/GameSession.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -21,7 +24,7 @@
 
 namespace App {
 namespace {
-constexpr int kSeeds = 3;
+constexpr int kDefaultSeeds = 3;
 // Frames after the start at which the fans are counted: spawners fill
 // their formations in the first frames of the level.
 constexpr int kCountAfter = 5;
@@ -51,16 +54,6 @@ FanMix CountFans() {
   return mix;
 }
 
-std::string Cell(const LevelRun& r) {
-  if (!r.finished) return "no outcome";
-  char buf[64];
-  if (r.outcome.won)
-    std::snprintf(buf, sizeof buf, "won %5.1f s %d/%d", static_cast<double>(r.outcome.seconds),
-                  r.outcome.life, r.outcome.maxLife);
-  else
-    std::snprintf(buf, sizeof buf, "lost %5.1f s", static_cast<double>(r.outcome.seconds));
-  return buf;
-}
 }  // namespace
 
 std::string FanMix::Text() const { return RangeText({*this}); }
@@ -83,18 +76,28 @@ std::string FanMix::RangeText(const std::vector<FanMix>& mixes) {
          field(&FanMix::climbers, "climb");
 }
 
-LevelRun LevelValidator::PlayLevel(int level, std::uint32_t seed, bool steer,
-                                   const std::string& assetsDir) {
+namespace {
+LevelRun Play(int level, std::uint32_t seed, bool steer, const std::optional<FixedInput>& fixed,
+              const std::string& assetsDir) {
   SessionSettings s = Headless(assetsDir, seed);
   s.level = level;
-  s.menus = true;
-  s.steer = steer;
   s.levels = 1;
+  // A fixed input's bot is driven here, ahead of each frame as the session
+  // drives its own, so that the session needs no notion of strategies.
+  std::optional<BodyguardBot> bot;
+  if (fixed)
+    bot.emplace(*fixed);
+  else {
+    s.menus = true;
+    s.steer = steer;
+  }
   GameSession session(s);
   LevelRun run;
   if (!session.Begin(run.error)) return run;
   long countAt = -1;
-  while (session.Step()) {
+  for (;;) {
+    if (bot) bot->BeforeFrame();
+    if (!session.Step()) break;
     if (countAt < 0) {
       const Level* l = Engine::FindObjectOfType<Level>();
       if (l && l->currentState == Level::ePlaying) countAt = session.frame() + kCountAfter;
@@ -102,11 +105,24 @@ LevelRun LevelValidator::PlayLevel(int level, std::uint32_t seed, bool steer,
       run.mix = CountFans();
     }
   }
+  // The play ends with the level's first outcome: the session stops at once.
   const auto& outcomes = session.outcomes()->all();
   run.finished = !outcomes.empty();
   if (run.finished) run.outcome = outcomes.front();
-  if (!run.finished && run.error.empty()) run.error = "no outcome";
+  if (!run.finished && run.error.empty())
+    run.error = session.error().empty() ? "no outcome" : session.error();
   return run;
+}
+}  // namespace
+
+LevelRun LevelValidator::PlayLevel(int level, std::uint32_t seed, bool steer,
+                                   const std::string& assetsDir) {
+  return Play(level, seed, steer, std::nullopt, assetsDir);
+}
+
+LevelRun LevelValidator::PlayLevel(int level, std::uint32_t seed, const FixedInput& input,
+                                   const std::string& assetsDir) {
+  return Play(level, seed, false, input, assetsDir);
 }
 
 int LevelValidator::LevelCount(const std::string& assetsDir, std::string& error) {
@@ -132,10 +148,7 @@ namespace {
 // One play per child process, several at a time: the engine is one world
 // per process, and the plays do not depend on each other.
 struct Job {
-  int level = 0;
-  std::uint32_t seed = 1;
-  bool steer = false;
-  LevelRun run;
+  LevelPlay play;
   pid_t pid = -1;
   int pipe = -1;
   std::string reply;
@@ -164,6 +177,12 @@ bool Decode(const std::string& text, LevelRun& r) {
   return true;
 }
 
+LevelRun PlayJob(const LevelPlay& p, const std::string& assetsDir) {
+  if (p.strategy < 0) return LevelValidator::PlayLevel(p.level, p.seed, true, assetsDir);
+  return LevelValidator::PlayLevel(
+      p.level, p.seed, FixedInput::All()[static_cast<std::size_t>(p.strategy)], assetsDir);
+}
+
 bool Launch(Job& job, const std::string& assetsDir) {
   int fds[2];
   if (::pipe(fds) != 0) return false;
@@ -177,8 +196,7 @@ bool Launch(Job& job, const std::string& assetsDir) {
   }
   if (pid == 0) {
     ::close(fds[0]);
-    const std::string reply =
-        Encode(LevelValidator::PlayLevel(job.level, job.seed, job.steer, assetsDir));
+    const std::string reply = Encode(PlayJob(job.play, assetsDir));
     std::size_t done = 0;
     while (done < reply.size()) {
       const ssize_t w = ::write(fds[1], reply.data() + done, reply.size() - done);
@@ -200,11 +218,11 @@ void Collect(Job& job) {
   ::close(job.pipe);
   int status = 0;
   ::waitpid(job.pid, &status, 0);
-  if (!Decode(job.reply, job.run)) {
-    job.run = LevelRun{};
-    job.run.error = WIFSIGNALED(status)
-                        ? "the play crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
-                        : "the play ended without a result";
+  if (!Decode(job.reply, job.play.run)) {
+    job.play.run = LevelRun{};
+    job.play.run.error = WIFSIGNALED(status)
+                             ? "the play crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                             : "the play ended without a result";
   }
 }
 
@@ -220,6 +238,18 @@ unsigned UsableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A cap on the plays at a time, for a machine shared with others:
+// $BODYGUARD_VALIDATE_JOBS, a whole number from 1; anything else is no cap.
+unsigned ParallelPlays() {
+  unsigned n = UsableProcessors();
+  if (const char* cap = std::getenv("BODYGUARD_VALIDATE_JOBS")) {
+    char* end = nullptr;
+    const long v = std::strtol(cap, &end, 10);
+    if (end != cap && *end == 0 && v >= 1) n = std::min(n, static_cast<unsigned>(v));
+  }
+  return n;
+}
+
 // Runs every job, `parallel` at a time; a job that cannot be forked runs here.
 void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned parallel) {
   std::size_t next = 0, collected = 0;
@@ -230,7 +260,7 @@ void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned paral
       if (Launch(job, assetsDir))
         running.push_back(next);
       else {
-        job.run = LevelValidator::PlayLevel(job.level, job.seed, job.steer, assetsDir);
+        job.play.run = PlayJob(job.play, assetsDir);
         ++collected;
       }
       ++next;
@@ -240,6 +270,132 @@ void RunAll(std::vector<Job>& jobs, const std::string& assetsDir, unsigned paral
     running.erase(running.begin());
     ++collected;
   }
+}
+}  // namespace
+
+namespace {
+std::string Strategy(int strategy) {
+  return strategy < 0 ? "the built-in player"
+                      : "fixed input \"" +
+                            FixedInput::All()[static_cast<std::size_t>(strategy)].Name() + "\"";
+}
+
+std::string Fixed(double v, const char* format) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+}  // namespace
+
+std::vector<std::string> LevelValidator::Problems(const std::vector<LevelPlay>& plays) {
+  std::vector<std::string> problems;
+  for (const LevelPlay& p : plays) {
+    auto note = [&](const std::string& what) {
+      problems.push_back("level " + std::to_string(p.level) + ", seed " + std::to_string(p.seed) +
+                         ": " + what);
+    };
+    if (!p.run.finished) {
+      note("no outcome with " + Strategy(p.strategy) + " (" + p.run.error + ")");
+      continue;
+    }
+    if (p.strategy < 0) {
+      if (!p.run.outcome.won) note("lost by the built-in player");
+      continue;
+    }
+    if (!p.run.outcome.won) continue;
+    // Nobody at the stick must lose every level, the tutorials too; a
+    // steady stick may win a tutorial.
+    const bool noTouch =
+        FixedInput::All()[static_cast<std::size_t>(p.strategy)].kind == FixedInput::eNone;
+    if (noTouch || p.level > kTutorialLevels) note("won with " + Strategy(p.strategy));
+  }
+  return problems;
+}
+
+std::string LevelValidator::Table(const std::vector<LevelPlay>& plays, int first, int last,
+                                  int seeds) {
+  const std::vector<FixedInput> inputs = FixedInput::All();
+  constexpr int kFixedWidth = 8;
+  struct Row {
+    int level;
+    std::string fans, player;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
+  for (int level = first; level <= last; ++level) {
+    std::vector<FanMix> mixes;  // one per seed whose play got as far as counting
+    int playerWins = 0, playerPlays = 0, leastLife = -1, maxLife = 0;
+    std::vector<int> wins(inputs.size(), 0), finished(inputs.size(), 0);
+    std::vector<float> longest(inputs.size(), 0);
+    for (const LevelPlay& p : plays) {
+      if (p.level != level) continue;
+      if (p.strategy < 0) {
+        ++playerPlays;
+        if (p.run.mix.total() > 0) mixes.push_back(p.run.mix);
+        if (p.run.finished && p.run.outcome.won) {
+          ++playerWins;
+          leastLife = leastLife < 0 ? p.run.outcome.life : std::min(leastLife, p.run.outcome.life);
+          maxLife = p.run.outcome.maxLife;
+        }
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(p.strategy);
+      if (k >= inputs.size() || !p.run.finished) continue;
+      ++finished[k];
+      if (p.run.outcome.won)
+        ++wins[k];
+      else
+        longest[k] = std::max(longest[k], p.run.outcome.seconds);
+    }
+    Row row{level,
+            FanMix::RangeText(mixes),
+            std::to_string(playerWins) + "/" + std::to_string(playerPlays) + " won",
+            {}};
+    if (leastLife >= 0)
+      row.player += " " + std::to_string(leastLife) + "/" + std::to_string(maxLife);
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+      row.cells.push_back(wins[k] > 0
+                              ? "WON " + std::to_string(wins[k]) + "/" + std::to_string(seeds)
+                          : finished[k] > 0 ? Fixed(longest[k], "%.1f")
+                                            : "-");
+    rows.push_back(std::move(row));
+  }
+  const std::string fansTitle = "fans (as the seeds drew them)";
+  std::size_t fansWidth = fansTitle.size();
+  for (const Row& r : rows) fansWidth = std::max(fansWidth, r.fans.size());
+  const int fw = static_cast<int>(fansWidth);
+  std::string out;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%-5s %-*s %-14s", "level", fw, fansTitle.c_str(), "player");
+  out += buf;
+  for (const FixedInput& in : inputs) {
+    std::snprintf(buf, sizeof buf, " %*s", kFixedWidth, in.Name().c_str());
+    out += buf;
+  }
+  out += "\n";
+  for (const Row& r : rows) {
+    std::snprintf(buf, sizeof buf, "%-5d %-*s %-14s", r.level, fw, r.fans.c_str(),
+                  r.player.c_str());
+    out += buf;
+    for (const std::string& cell : r.cells) {
+      std::snprintf(buf, sizeof buf, " %*s", kFixedWidth, cell.c_str());
+      out += buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+namespace {
+// $BODYGUARD_VALIDATE_INPUTS ("player,N,sweep 2s") plays only the inputs
+// named, the built-in player being "player"; unset, every one.
+bool Wanted(int strategy) {
+  const char* only = std::getenv("BODYGUARD_VALIDATE_INPUTS");
+  if (!only || !*only) return true;
+  const std::string name =
+      strategy < 0 ? "player" : FixedInput::All()[static_cast<std::size_t>(strategy)].Name();
+  const std::string list = std::string(",") + only + ",";
+  return list.find("," + name + ",") != std::string::npos;
 }
 }  // namespace
 
@@ -259,59 +415,55 @@ int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
+  const int seeds = cl.seeds.value_or(kDefaultSeeds);
+  // $BODYGUARD_VALIDATE_LEVELS ("7" or "3-9") narrows the sweep while a
+  // level is being tuned; the verdict then covers those levels only.
+  int first = 1, last = levels;
+  if (const char* only = std::getenv("BODYGUARD_VALIDATE_LEVELS")) {
+    int a = 0, b = 0;
+    const int n = std::sscanf(only, "%d-%d", &a, &b);
+    if (n >= 1 && a >= 1 && a <= levels) {
+      first = a;
+      last = n == 2 && b >= a ? std::min(b, levels) : a;
+    }
+  }
+  const int strategies = static_cast<int>(FixedInput::All().size());
   std::vector<Job> jobs;
-  for (int level = 1; level <= levels; ++level)
-    for (int k = 0; k < kSeeds; ++k)
-      for (bool steer : {true, false}) {
+  for (int level = first; level <= last; ++level)
+    for (int k = 0; k < seeds; ++k)
+      for (int strategy = -1; strategy < strategies; ++strategy) {
+        if (!Wanted(strategy)) continue;
         Job job;
-        job.level = level;
-        job.seed = cl.seed + static_cast<std::uint32_t>(k);
-        job.steer = steer;
+        job.play.level = level;
+        job.play.seed = cl.seed + static_cast<std::uint32_t>(k);
+        job.play.strategy = strategy;
         jobs.push_back(job);
       }
-  RunAll(jobs, cl.assetsDir, UsableProcessors());
+  const unsigned parallel = ParallelPlays();
+  RunAll(jobs, cl.assetsDir, parallel);
 
-  std::printf("%-6s %-44s", "level", "fans (as the seeds drew them)");
-  for (int k = 0; k < kSeeds; ++k)
-    std::printf(" | %-19s %-16s",
-                ("seed " + std::to_string(cl.seed + static_cast<unsigned>(k)) + ": player").c_str(),
-                "no input");
-  std::printf("\n");
-  int bad = 0;
-  std::string problems;
-  std::size_t j = 0;
-  for (int level = 1; level <= levels; ++level) {
-    std::string row;
-    std::vector<FanMix> mixes;  // one per seed whose play got as far as counting
-    for (int k = 0; k < kSeeds; ++k, j += 2) {
-      const LevelRun& player = jobs[j].run;
-      const LevelRun& alone = jobs[j + 1].run;
-      const std::uint32_t seed = jobs[j].seed;
-      if (player.mix.total() > 0) mixes.push_back(player.mix);
-      char cell[96];
-      std::snprintf(cell, sizeof cell, " | %-19s %-16s", Cell(player).c_str(), Cell(alone).c_str());
-      row += cell;
-      auto note = [&](const std::string& what) {
-        ++bad;
-        problems += "level " + std::to_string(level) + ", seed " + std::to_string(seed) + ": " +
-                    what + "\n";
-      };
-      if (!player.finished || !player.outcome.won)
-        note(player.finished ? "lost by the built-in player"
-                             : "no outcome with the built-in player (" + player.error + ")");
-      if (!alone.finished)
-        note("no outcome with no input (" + alone.error + ")");
-      else if (alone.outcome.won)
-        note("won with no input");
-    }
-    std::printf("%-6d %-44s%s\n", level, FanMix::RangeText(mixes).c_str(), row.c_str());
-  }
+  std::vector<LevelPlay> plays;
+  for (const Job& job : jobs) plays.push_back(job.play);
+  const std::string lastSeed =
+      std::to_string(static_cast<unsigned long>(cl.seed) + static_cast<unsigned long>(seeds) - 1);
+  std::printf("levels %d-%d, seeds %u-%s, %u plays at a time\n", first, last, cl.seed,
+              lastSeed.c_str(), parallel);
+  std::printf(
+      "player: seeds won, least life left over the won seeds; fixed inputs after the start\n"
+      "tap: none (no touch), the stick held N (along the carpet) ... NW, swept left and right\n"
+      "every 2 s / 4 s: the longest time a losing play lasted (game seconds), or WON k/n\n\n");
+  std::printf("%s", Table(plays, first, last, seeds).c_str());
   std::fflush(stdout);
-  if (bad) {
-    std::printf("\n%d problem(s):\n%s", bad, problems.c_str());
+  const std::vector<std::string> problems = Problems(plays);
+  if (!problems.empty()) {
+    std::printf("\n%zu problem(s):\n", problems.size());
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     return 1;
   }
-  std::printf("\nall %d levels: won by the built-in player, lost with no input\n", levels);
+  std::printf(
+      "\nlevels %d-%d: won by the built-in player on every seed; no fixed input wins from "
+      "level %d on\n",
+      first, last, kTutorialLevels + 1);
   return 0;
 }
 

@@ -69,6 +69,10 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       o.replay = v;
     } else if (a == "--validate-levels") {
       o.validateLevels = true;
+    } else if (a == "--seeds") {
+      if (!value(v) || !ParseLong(v, 1, 1000, n))
+        return "--seeds needs a number of seeds between 1 and 1000, got '" + v + "'";
+      o.seeds = static_cast<int>(n);
     } else {
       return "unknown option '" + a + "' (see --help)";
     }
@@ -102,9 +106,13 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --record FILE       write the seed and every frame's input to FILE\n"
          "  --replay FILE       play a recording back (headless or in the window) and check\n"
          "                      that it ends the same way\n"
-         "  --validate-levels   play every level with the built-in player and with no input\n"
-         "                      for three seeds (from --seed), print a table; exit 1 when a\n"
-         "                      level is lost by the player or won with no input\n";
+         "  --validate-levels   play every level with the built-in player and with fixed\n"
+         "                      inputs (no touch, the stick held in each of 8 directions,\n"
+         "                      swept left and right every 2 s and 4 s) for three seeds\n"
+         "                      (from --seed), print a table; exit 1 when the player loses\n"
+         "                      a level or a fixed input wins one from level 3 on\n"
+         "                      (BODYGUARD_VALIDATE_JOBS caps the plays run at a time)\n"
+         "  --seeds N           --validate-levels plays N seeds (S to S+N-1) instead of three\n";
 }
 
 }  // namespace Engine

@@ -29,6 +29,7 @@ struct CommandLine {
   std::string record;          // write the run's seed and input here
   std::string replay;          // play a recorded run back
   bool validateLevels = false;
+  std::optional<int> seeds;  // --validate-levels: how many seeds from --seed
 
   // Fills `out`, or returns the message for the first bad argument.
   static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);

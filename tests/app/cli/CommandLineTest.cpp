@@ -39,6 +39,9 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
       {{"--scene", ""}, "--scene needs"},
       {{"--autoplay", "--levels", "3", "--level", "12", "--record", "run.txt"}, nullptr},
       {{"--replay", "run.txt", "--validate-levels"}, nullptr},
+      {{"--validate-levels", "--seed", "1", "--seeds", "30"}, nullptr},
+      {{"--seeds", "0"}, "--seeds needs"},
+      {{"--seeds"}, "--seeds needs"},
       {{"--levels", "0"}, "--levels needs"},
       {{"--levels"}, "--levels needs"},
       {{"--level", "two"}, "--level needs"},
@@ -68,6 +71,9 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
   EXPECT_TRUE(cl.autoplay);
   EXPECT_EQ(*cl.levels, 3);
   EXPECT_EQ(*cl.level, 12);
+  EXPECT_FALSE(cl.seeds);
+  ASSERT_FALSE(Engine::CommandLine::Parse({"--validate-levels", "--seeds", "30"}, cl));
+  EXPECT_EQ(*cl.seeds, 30);
 }
 
 // Standard output only when `stdoutOnly`, else both streams.
