@@ -63,6 +63,20 @@ ENGINE_REGISTER_TYPE(GameAudio, "GameAudio") {
       .Field("musicFadeTime", &GameAudio::musicFadeTime);
 }
 
+template <class F>
+void GameAudio::ForEachHandler(F&& f) {
+  f(Events::Game::LevelLoaded, &GameAudio::Event_LevelLoaded);
+  f(Events::Game::StartLevel, &GameAudio::Event_StartLevel);
+  f(Events::Game::LevelWin, &GameAudio::Event_LevelWin);
+  f(Events::Game::LevelLose, &GameAudio::Event_LevelLose);
+  f(Events::Settings::SwitchOnMusic, &GameAudio::SwitchOnMusic);
+  f(Events::Settings::SwitchOffMusic, &GameAudio::SwitchOffMusic);
+  f(Events::Settings::SwitchOnSounds, &GameAudio::SwitchOnSounds);
+  f(Events::Settings::SwitchOffSounds, &GameAudio::SwitchOffSounds);
+  f(Events::Settings::SwitchOnHaptics, &GameAudio::SwitchedHaptics);
+  f(Events::Settings::SwitchOffHaptics, &GameAudio::SwitchedHaptics);
+}
+
 void GameAudio::SingletonAwake() {
   musicEnabled_ = std::make_unique<Korvane::Data::PrefsBool>("MusicEnabled", true);
   soundsEnabled_ = std::make_unique<Korvane::Data::PrefsBool>("SoundsEnabled", true);
@@ -75,38 +89,18 @@ void GameAudio::SingletonAwake() {
   if (!menuMusic.empty()) menu_.clip = Engine::AudioClip::Load(menuMusic);
   if (!levelMusic.empty()) level_.clip = Engine::AudioClip::Load(levelMusic);
 
-  auto reg = [this](const Events::GlobalEventStruct& e, void (GameAudio::*f)()) {
+  ForEachHandler([this](const Events::GlobalEventStruct& e, void (GameAudio::*f)()) {
     GlobalGameEvents::RegisterEvent(e, GlobalEventCallback::Bind(this, f));
-  };
-  reg(Events::Game::LevelLoaded, &GameAudio::Event_LevelLoaded);
-  reg(Events::Game::StartLevel, &GameAudio::Event_StartLevel);
-  reg(Events::Game::LevelWin, &GameAudio::Event_LevelWin);
-  reg(Events::Game::LevelLose, &GameAudio::Event_LevelLose);
-  reg(Events::Settings::SwitchOnMusic, &GameAudio::SwitchOnMusic);
-  reg(Events::Settings::SwitchOffMusic, &GameAudio::SwitchOffMusic);
-  reg(Events::Settings::SwitchOnSounds, &GameAudio::SwitchOnSounds);
-  reg(Events::Settings::SwitchOffSounds, &GameAudio::SwitchOffSounds);
-  reg(Events::Settings::SwitchOnHaptics, &GameAudio::SwitchedHaptics);
-  reg(Events::Settings::SwitchOffHaptics, &GameAudio::SwitchedHaptics);
+  });
   registered_ = true;
   Engine::Button::SetPressHook([](Engine::Button&) { Play(eClick); });
 }
 
 void GameAudio::OnDestroy() {
   if (!registered_) return;
-  auto unreg = [this](const Events::GlobalEventStruct& e, void (GameAudio::*f)()) {
+  ForEachHandler([this](const Events::GlobalEventStruct& e, void (GameAudio::*f)()) {
     GlobalGameEvents::UnregisterEvent(e, GlobalEventCallback::Bind(this, f));
-  };
-  unreg(Events::Game::LevelLoaded, &GameAudio::Event_LevelLoaded);
-  unreg(Events::Game::StartLevel, &GameAudio::Event_StartLevel);
-  unreg(Events::Game::LevelWin, &GameAudio::Event_LevelWin);
-  unreg(Events::Game::LevelLose, &GameAudio::Event_LevelLose);
-  unreg(Events::Settings::SwitchOnMusic, &GameAudio::SwitchOnMusic);
-  unreg(Events::Settings::SwitchOffMusic, &GameAudio::SwitchOffMusic);
-  unreg(Events::Settings::SwitchOnSounds, &GameAudio::SwitchOnSounds);
-  unreg(Events::Settings::SwitchOffSounds, &GameAudio::SwitchOffSounds);
-  unreg(Events::Settings::SwitchOnHaptics, &GameAudio::SwitchedHaptics);
-  unreg(Events::Settings::SwitchOffHaptics, &GameAudio::SwitchedHaptics);
+  });
   registered_ = false;
   Engine::Button::SetPressHook(nullptr);
   if (Engine::AudioMixer* m = Engine::AudioSystem::mixer()) {

@@ -83,6 +83,9 @@ class GameAudio : public Korvane::Utils::SingletonBehavior<GameAudio> {
   void SwitchOnSounds();
   void SwitchOffSounds();
   void SwitchedHaptics();
+  // Calls `f(event, handler)` for every bus event this component listens to.
+  template <class F>
+  static void ForEachHandler(F&& f);
 
   std::unique_ptr<Korvane::Data::PrefsBool> musicEnabled_;
   std::unique_ptr<Korvane::Data::PrefsBool> soundsEnabled_;
