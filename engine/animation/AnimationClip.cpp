@@ -320,7 +320,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& asse
   }
   CacheEntry entry;
   std::string readError;
-  if (auto text = Assets::ReadText(assetPath, &readError)) {
+  if (auto text = Assets::ReadText(assetPath, &readError, FileKind::AnimationClip)) {
     SceneFile::Parsed parsed = SceneFile::ParseText(assetPath, *text);
     if (!parsed.ok())
       entry.error = parsed.error;

@@ -337,7 +337,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   }
   CacheEntry entry;
   std::string readError;
-  if (auto text = Assets::ReadText(assetPath, &readError)) {
+  if (auto text = Assets::ReadText(assetPath, &readError, FileKind::AnimatorController)) {
     SceneFile::Parsed parsed = SceneFile::ParseText(assetPath, *text);
     if (!parsed.ok())
       entry.error = parsed.error;

@@ -126,7 +126,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath) {
   std::shared_ptr<AudioClip> clip;
   const bool score =
       assetPath.size() > 5 && assetPath.compare(assetPath.size() - 5, 5, ".json") == 0;
-  if (auto bytes = Assets::ReadText(assetPath, &error)) {
+  if (auto bytes =
+          Assets::ReadText(assetPath, &error, score ? FileKind::MusicScore : FileKind::Sound)) {
     if (!score)
       clip = FromWav(assetPath, *bytes, error);
     else if (auto notes = SynthScore::Parse(assetPath, *bytes, error))

@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
+#include "engine/io/ReadWholeFile.h"
 
 namespace Engine {
 namespace {
@@ -146,11 +147,13 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
 }
 
 bool InputRecording::Load(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read the recording '" + path + "': " + std::strerror(errno);
+  std::string readError;
+  const std::optional<std::string> text = ReadWholeFile(path, FileKind::InputRecording, &readError);
+  if (!text) {
+    error = "cannot read the recording " + readError;
     return false;
   }
+  std::istringstream file(*text);
   InputRecording r;
   std::string line;
   long lineNo = 0;

@@ -258,29 +258,9 @@ bool DataFolder::WriteFileAtomic(const std::string& absolutePath, const std::str
   return true;
 }
 
-std::optional<std::string> DataFolder::ReadFile(const std::string& absolutePath,
-                                                std::string* error) {
-  int fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = "cannot open " + absolutePath + ": " + Errno(errno);
-    return std::nullopt;
-  }
-  std::string out;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      if (error) *error = "cannot read " + absolutePath + ": " + Errno(err);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
+std::optional<std::string> DataFolder::ReadFile(const std::string& absolutePath, std::string* error,
+                                                FileKind kind) {
+  return ReadWholeFile(absolutePath, kind, error);
 }
 
 bool DataFolder::ReportProblem(const std::string& message) {

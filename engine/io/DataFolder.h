@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/ReadWholeFile.h"
+
 namespace Engine {
 
 class DataFolder {
@@ -27,7 +29,10 @@ class DataFolder {
   // all of the new ones, even if the process dies midway.
   static bool WriteFileAtomic(const std::string& absolutePath, const std::string& bytes,
                               std::string* error);
-  static std::optional<std::string> ReadFile(const std::string& absolutePath, std::string* error);
+  // The whole file, held to the size limit of its `kind`; FIFOs, devices and
+  // directories are refused (see ReadWholeFile).
+  static std::optional<std::string> ReadFile(const std::string& absolutePath, std::string* error,
+                                             FileKind kind = FileKind::DataFile);
 
   // A folder that cannot be written (missing, read-only, full) makes every
   // writer fail, over and over; the player needs to hear it once. Logs

@@ -53,7 +53,7 @@ int LayerOf(const nlohmann::json& j) {
 
 bool Physics::LoadSettings(const std::string& assetPath) {
   std::string error;
-  const auto text = Assets::ReadText(assetPath, &error);
+  const auto text = Assets::ReadText(assetPath, &error, FileKind::PhysicsSettings);
   if (!text) {
     Debug::LogError("Physics settings " + assetPath + ": " + error);
     return false;

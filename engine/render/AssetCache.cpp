@@ -42,7 +42,7 @@ std::shared_ptr<Texture2D> AssetCache::LoadTexture(const std::string& path) {
 std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
   if (auto it = gMaterials.find(path); it != gMaterials.end()) return it->second;
   std::string error;
-  auto text = Assets::ReadText(path, &error);
+  auto text = Assets::ReadText(path, &error, FileKind::Material);
   if (!text) {
     Debug::LogError("Material: cannot read '" + path + "' (" + error + ")");
     return nullptr;
@@ -75,7 +75,7 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& nameOrPath) {
   }
   if (auto it = gMeshes.find(nameOrPath); it != gMeshes.end()) return it->second;
   std::string error;
-  auto text = Assets::ReadText(nameOrPath, &error);
+  auto text = Assets::ReadText(nameOrPath, &error, FileKind::Mesh);
   if (!text) {
     Debug::LogError("Mesh: cannot read '" + nameOrPath + "' (" + error + ")");
     return nullptr;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
@@ -44,17 +42,16 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadAsset(const std::string& assetPath) {
-  std::ifstream f(Assets::Resolve(assetPath), std::ios::binary);
-  if (!f) {
-    Debug::LogError("Texture2D: cannot read the picture '" + assetPath + "' (looked for " +
-                    Assets::Resolve(assetPath) +
+  std::string error;
+  const std::optional<std::string> bytes = Assets::ReadText(assetPath, &error, FileKind::Texture);
+  if (!bytes) {
+    Debug::LogError("Texture2D: cannot read the picture '" + assetPath + "' (" + error +
                     "); check that the file exists in the assets folder or pass --assets");
     return nullptr;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   auto t = std::make_shared<Texture2D>(2, 2);
   t->name = assetPath;
-  if (!t->LoadImage(bytes)) return nullptr;
+  if (!t->LoadImage(*bytes)) return nullptr;
   return t;
 }
 

@@ -1,10 +1,6 @@
 #include "engine/scene/Assets.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace Engine {
@@ -63,16 +59,9 @@ std::string Assets::Resolve(const std::string& assetPath) {
   return Root() + "/" + assetPath;
 }
 
-std::optional<std::string> Assets::ReadText(const std::string& assetPath, std::string* error) {
-  const std::string path = Resolve(assetPath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be read (" + std::strerror(errno) + ")";
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::optional<std::string> Assets::ReadText(const std::string& assetPath, std::string* error,
+                                            FileKind kind) {
+  return ReadWholeFile(Resolve(assetPath), kind, error);
 }
 
 }  // namespace Engine

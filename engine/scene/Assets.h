@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/ReadWholeFile.h"
+
 namespace Engine {
 
 class Assets {
@@ -21,7 +23,10 @@ class Assets {
   // Absolute path of an asset path such as "scenes/Main.json"; absolute
   // paths pass through unchanged (tests load fixtures by absolute path).
   static std::string Resolve(const std::string& assetPath);
-  static std::optional<std::string> ReadText(const std::string& assetPath, std::string* error);
+  // The whole file, held to the size limit of its `kind`; FIFOs, devices and
+  // directories are refused (see ReadWholeFile).
+  static std::optional<std::string> ReadText(const std::string& assetPath, std::string* error,
+                                             FileKind kind = FileKind::Asset);
 
   // The installed data folder (holding assets/ and the framework's
   // Resources/) that belongs to an executable at `executablePath`, or empty

@@ -27,7 +27,11 @@ std::string FindFile(const std::string& path) {
     for (const char* ext : {".json", ""}) {
       const std::string candidate = root + "/" + path + ext;
       std::error_code ec;
-      if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+      // Anything but a folder is taken, so a FIFO or device put here is
+      // refused by the read with its name rather than passed over in silence.
+      const auto status = std::filesystem::status(candidate, ec);
+      if (!ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return candidate;
     }
   return {};
 }
@@ -49,7 +53,7 @@ Object* Resources::Load(const std::string& path) {
   }
   const std::string file = FindFile(path);
   if (file.empty()) return nullptr;
-  const SceneFile::Parsed parsed = SceneFile::ReadAndParse(file);
+  const SceneFile::Parsed parsed = SceneFile::ReadAndParse(file, FileKind::DataAsset);
   if (!parsed.ok()) {
     Debug::LogError(parsed.error);
     return nullptr;

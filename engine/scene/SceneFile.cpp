@@ -438,9 +438,9 @@ Parsed ParseText(const std::string& file, const std::string& text) {
   return p;
 }
 
-Parsed ReadAndParse(const std::string& assetPath) {
+Parsed ReadAndParse(const std::string& assetPath, FileKind kind) {
   std::string error;
-  auto text = Assets::ReadText(assetPath, &error);
+  auto text = Assets::ReadText(assetPath, &error, kind);
   if (!text) {
     Parsed p;
     p.file = assetPath;
@@ -489,7 +489,7 @@ SceneObject* LoadTemplate(const std::string& assetPath, std::vector<std::string>
     errors.push_back(assetPath + ": template includes itself (" + chain + assetPath + ")");
     return nullptr;
   }
-  Parsed parsed = ReadAndParse(assetPath);
+  Parsed parsed = ReadAndParse(assetPath, FileKind::Template);
   if (!parsed.ok()) {
     errors.push_back(parsed.error);
     return nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/ReadWholeFile.h"
+
 namespace Engine {
 
 class SceneObject;
@@ -24,8 +26,9 @@ struct Parsed {
 
 const nlohmann::json& DocumentJson(const Parsed& parsed);
 
-// Thread-safe: reads an asset path (or absolute path) and parses it.
-Parsed ReadAndParse(const std::string& assetPath);
+// Thread-safe: reads an asset path (or absolute path) and parses it; `kind`
+// sets the size limit and how the file is named when it is too large.
+Parsed ReadAndParse(const std::string& assetPath, FileKind kind = FileKind::Scene);
 Parsed ParseText(const std::string& file, const std::string& text);
 
 struct BuildResult {

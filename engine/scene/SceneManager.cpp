@@ -106,7 +106,7 @@ int Instate(const SceneFile::Parsed& parsed, const BuildEntry& entry, int buildI
 }  // namespace
 
 bool SceneManager::LoadBuildList(const std::string& assetPath) {
-  const SceneFile::Parsed parsed = SceneFile::ReadAndParse(assetPath);
+  const SceneFile::Parsed parsed = SceneFile::ReadAndParse(assetPath, FileKind::BuildList);
   if (!parsed.ok()) {
     Debug::LogError(parsed.error);
     return false;

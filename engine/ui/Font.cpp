@@ -46,7 +46,7 @@ std::shared_ptr<Font> Font::Load(const std::string& assetPath) {
   if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
   if (Failed().count(assetPath)) return nullptr;
   std::string error;
-  auto bytes = Assets::ReadText(assetPath, &error);
+  auto bytes = Assets::ReadText(assetPath, &error, FileKind::Font);
   std::shared_ptr<Font> font(new Font(assetPath));
   if (bytes) font->impl_->bytes = std::move(*bytes);
   const auto* data = reinterpret_cast<const unsigned char*>(font->impl_->bytes.data());

@@ -22,7 +22,8 @@ bool CsvReader::LoadFromFile(const std::string& filename) {
     return false;
   }
   std::string error;
-  std::optional<std::string> text = Engine::DataFolder::ReadFile(*path, &error);
+  std::optional<std::string> text =
+      Engine::DataFolder::ReadFile(*path, &error, Engine::FileKind::Csv);
   if (!text) {
     Log::LogMsg(Log::eError, kTag, "Unable to read " + filename + ": " + error);
     return false;

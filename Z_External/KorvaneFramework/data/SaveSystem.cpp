@@ -150,7 +150,8 @@ std::shared_ptr<Engine::Texture2D> SaveSystem::LoadTexture(const std::string& fi
   std::optional<std::string> path = ResolveName(filename);
   if (!path || !Exists(*path)) return nullptr;
   std::string error;
-  std::optional<std::string> bytes = Engine::DataFolder::ReadFile(*path, &error);
+  std::optional<std::string> bytes =
+      Engine::DataFolder::ReadFile(*path, &error, Engine::FileKind::SavedTexture);
   if (!bytes) {
     Error("Unable to read " + filename + ": " + error);
     return nullptr;

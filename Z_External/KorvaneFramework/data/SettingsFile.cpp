@@ -124,7 +124,8 @@ bool SettingsFile::LoadFromFile(const std::string& pathFile) {
     return false;
   }
   std::string error;
-  std::optional<std::string> text = Engine::DataFolder::ReadFile(*path, &error);
+  std::optional<std::string> text =
+      Engine::DataFolder::ReadFile(*path, &error, Engine::FileKind::Settings);
   if (!text) {
     Log::LogMsg(Log::eError, kTag, "Unable to read settings from " + pathFile + ": " + error);
     return false;
