@@ -184,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"type":"StarController","stopWhenSurroundingCount":0})",
                   {"StarController.stopWhenSurroundingCount: 0 is out of range (allowed: 1 or "
                    "more)"}},
+        ValueCase{"RigidbodyFreezesCombine", R"({"type":"Rigidbody","constraints":34})", {}},
+        ValueCase{"RigidbodyFreezeBitUnknown",
+                  R"({"type":"Rigidbody","constraints":1})",
+                  {"Rigidbody.constraints: 1 is out of range"}},
         ValueCase{"GameManagerSceneConfiguration",
                   R"({"type":"BodyguardGameManager","sceneConfiguration":77})",
                   {"BodyguardGameManager.sceneConfiguration: 77 is out of range",
