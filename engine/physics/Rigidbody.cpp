@@ -76,7 +76,7 @@ bool Rigidbody::IsSleeping() const {
 ENGINE_REGISTER_TYPE(Rigidbody, "Rigidbody") {
   RegisterEnumNames<ForceMode>(
       {{"Force", 0}, {"Acceleration", 5}, {"Impulse", 1}, {"VelocityChange", 2}});
-  RegisterEnumNames<RigidbodyConstraints>({{"None", 0},
+  RegisterEnumFlags<RigidbodyConstraints>({{"None", 0},
                                            {"FreezePositionX", 2},
                                            {"FreezePositionY", 4},
                                            {"FreezePositionZ", 8},

@@ -131,9 +131,9 @@ struct Builder {
       return false;
     }
     bool ok = true;
-    ctx.where = where + ": transform";
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
+      ctx.where = where + ": transform." + k;
       if (k == "position") {
         Vec3 v{0};
         if ((ok = Serial<Vec3>::Read(it.value(), v, ctx) && ok)) t->SetLocalPosition(v);
@@ -143,7 +143,9 @@ struct Builder {
       } else if (k == "scale") {
         Vec3 v{1};
         if (it.value().is_number()) {
-          t->SetLocalScale(Vec3(it.value().get<float>()));
+          float uniform = 1;
+          if ((ok = Serial<float>::Read(it.value(), uniform, ctx) && ok))
+            t->SetLocalScale(Vec3(uniform));
         } else if ((ok = Serial<Vec3>::Read(it.value(), v, ctx) && ok)) {
           t->SetLocalScale(v);
         }
@@ -151,7 +153,6 @@ struct Builder {
                  info && info->FindField(k)) {
         ctx.where = where + ": " + info->name + "." + k;
         ok = info->FindField(k)->read(it.value(), t, ctx) && ok;
-        ctx.where = where + ": transform";
       } else {
         std::vector<std::string> names{"position", "rotation", "scale"};
         if (const TypeInfo* ti = TypeRegistry::Find(std::type_index(typeid(*t))))
@@ -356,7 +357,7 @@ struct Builder {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       int layer = -1;
-      if (l.is_number_integer())
+      if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() <= 31)
         layer = l.get<int>();
       else if (l.is_string())
         layer = LayerMask::NameToLayer(l.get<std::string>());
@@ -567,6 +568,7 @@ SceneObject* CopyHierarchy(const SceneObject* original, std::vector<std::string>
     const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(*src)));
     WriteContext w;
     ReadContext r;
+    r.checkRanges = false;
     r.file = "copy of " + original->name;
     r.where = dst->objectName() + ": " + info->name;
     for (const FieldInfo* f : info->AllFields()) {

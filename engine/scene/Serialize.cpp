@@ -1,5 +1,7 @@
 #include "engine/scene/Serialize.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/core/Math.h"
@@ -7,19 +9,108 @@
 
 namespace Engine {
 namespace {
-std::map<std::type_index, std::vector<std::pair<std::string, int>>>& EnumTable() {
-  static std::map<std::type_index, std::vector<std::pair<std::string, int>>> table;
+struct EnumValues {
+  std::vector<std::pair<std::string, int>> names;
+  bool flags = false;
+};
+std::map<std::type_index, EnumValues>& EnumTable() {
+  static std::map<std::type_index, EnumValues> table;
   return table;
+}
+
+std::string AllowedValues(const EnumValues& e) {
+  std::string list;
+  for (const auto& [name, value] : e.names)
+    list += (list.empty() ? "" : ", ") + name + " (" + std::to_string(value) + ")";
+  return e.flags ? list + ", or a sum of them" : list;
+}
+
+bool IsEnumValue(const EnumValues& e, long long x) {
+  long long bits = 0;
+  for (const auto& [name, value] : e.names) {
+    if (value == x) return true;
+    bits |= value;
+  }
+  return e.flags && x >= 0 && (x & ~bits) == 0;
 }
 }  // namespace
 
-void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names) {
-  EnumTable()[type] = std::move(names);
+void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names,
+                       bool flags) {
+  EnumTable()[type] = EnumValues{std::move(names), flags};
 }
 
 const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type) {
   auto it = EnumTable().find(type);
-  return it == EnumTable().end() ? nullptr : &it->second;
+  return it == EnumTable().end() ? nullptr : &it->second.names;
+}
+
+bool ReadEnumValue(const Json& j, std::type_index type, int& value, ReadContext& ctx) {
+  auto it = EnumTable().find(type);
+  const EnumValues* e = it == EnumTable().end() ? nullptr : &it->second;
+  if (j.is_string() && e) {
+    const std::string& text = j.get_ref<const std::string&>();
+    for (const auto& [n, v] : e->names)
+      if (n == text) {
+        value = v;
+        return true;
+      }
+    std::vector<std::string> known;
+    std::string allowed;
+    for (const auto& p : e->names) {
+      known.push_back(p.first);
+      allowed += (allowed.empty() ? "" : ", ") + p.first;
+    }
+    const std::string hint = TypeRegistry::Nearest(text, known);
+    ctx.Error("unknown value '" + text + "' (allowed: " + allowed +
+              (hint.empty() ? "" : "; did you mean '" + hint + "'?") + ")");
+    return false;
+  }
+  if (!j.is_number_integer()) {
+    ctx.Error("expects an enumeration value, not " + std::string(JsonKind(j)));
+    return false;
+  }
+  const bool fits = j.is_number_unsigned()
+                        ? j.get<unsigned long long>() <=
+                              static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                        : j.get<long long>() >= std::numeric_limits<int>::min() &&
+                              j.get<long long>() <= std::numeric_limits<int>::max();
+  if (!ctx.checkRanges && fits) {
+    value = j.get<int>();
+    return true;
+  }
+  if (!e) {
+    // Without the names there is no telling a value from garbage.
+    ctx.Error("this enumeration has no registered values, so " + j.dump() + " cannot be checked");
+    return false;
+  }
+  if (!fits || !IsEnumValue(*e, j.get<long long>())) {
+    OutOfRange(j, AllowedValues(*e), ctx);
+    return false;
+  }
+  value = j.get<int>();
+  return true;
+}
+
+bool CheckRange(const Json& j, const NumberRange& range, ReadContext& ctx) {
+  if (j.is_number()) {
+    if (range.Contains(j.get<double>())) return true;
+    OutOfRange(j, range.Describe(), ctx);
+    return false;
+  }
+  if (!j.is_array()) return true;  // the reader names what is wrong with it
+  const std::string where = ctx.where;
+  bool ok = true;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    ctx.where = where + "[" + std::to_string(i) + "]";
+    ok = CheckRange(j[i], range, ctx) && ok;
+  }
+  ctx.where = where;
+  return ok;
+}
+
+void OutOfRange(const Json& j, const std::string& allowed, ReadContext& ctx) {
+  ctx.Error(j.dump() + " is out of range (allowed: " + allowed + ")");
 }
 
 const char* JsonKind(const Json& j) {
@@ -48,8 +139,14 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
       return false;
     }
   }
-  for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
-  return true;
+  const std::string where = ctx.where;
+  bool ok = true;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    ctx.where = where + "[" + std::to_string(i) + "]";
+    ok = Serial<float>::Read(j[i], out[i], ctx) && ok;
+  }
+  ctx.where = where;
+  return ok;
 }
 
 namespace {
@@ -64,8 +161,14 @@ bool ReadInts(const Json& j, V& v, ReadContext& ctx) {
       ctx.Error("expects a list of " + std::to_string(N) + " whole numbers");
       return false;
     }
-  for (int i = 0; i < N; ++i) v[i] = j[static_cast<std::size_t>(i)].template get<int>();
-  return true;
+  const std::string where = ctx.where;
+  bool ok = true;
+  for (int i = 0; i < N; ++i) {
+    ctx.where = where + "[" + std::to_string(i) + "]";
+    ok = Serial<int>::Read(j[static_cast<std::size_t>(i)], v[i], ctx) && ok;
+  }
+  ctx.where = where;
+  return ok;
 }
 }  // namespace
 
@@ -78,13 +181,33 @@ bool Serial<Vec3Int>::Read(const Json& j, Vec3Int& v, ReadContext& c) {
 
 bool Serial<Quat>::Read(const Json& j, Quat& v, ReadContext& c) {
   if (j.is_object() && j.contains("w")) {
-    for (const char* k : {"x", "y", "z", "w"})
+    float q[4] = {0, 0, 0, 0};
+    const char* keys[4] = {"x", "y", "z", "w"};
+    for (const char* k : keys)
       if (!j.contains(k) || !j[k].is_number()) {
         c.Error("expects a quaternion {x, y, z, w}");
         return false;
       }
-    v = glm::normalize(
-        Quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()));
+    const std::string where = c.where;
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+      c.where = where + "." + keys[i];
+      ok = Serial<float>::Read(j[keys[i]], q[i], c) && ok;
+    }
+    c.where = where;
+    if (!ok) return false;
+    const Quat raw(q[3], q[0], q[1], q[2]);
+    if (!c.checkRanges) {
+      v = raw;  // a copy keeps its original's rotation as it is
+      return true;
+    }
+    // Normalising a zero (or overflowing) quaternion gives no rotation at all.
+    const float length = glm::length(raw);
+    if (!(length > 0 && std::isfinite(length))) {
+      c.Error("expects a quaternion {x, y, z, w} of non-zero length");
+      return false;
+    }
+    v = raw / length;
     return true;
   }
   Vec3 e{0};

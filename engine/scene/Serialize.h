@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -34,6 +37,9 @@ struct ReadContext {
   std::vector<PendingRef> pending;
   // Copies made by Instantiate: instance id of an original -> its stand-in.
   const std::unordered_map<int, Object*>* idMap = nullptr;
+  // Copies re-read what their originals hold, which code may have set to
+  // values no file may state; only what files say is held to the ranges.
+  bool checkRanges = true;
 
   void Error(const std::string& message) {
     errors.push_back((file.empty() ? std::string() : file + ": ") + where + ": " + message);
@@ -45,15 +51,27 @@ struct WriteContext {
   std::unordered_map<int, Object*> referenced;
 };
 
-// Names for enumerations that files may spell by name.
-void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names);
+// The values of an enumeration, by name: files may spell them by name or by
+// number, and any other number is refused. The values of a flags enumeration
+// also combine.
+void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names,
+                       bool flags = false);
 const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
 template <class E>
 void RegisterEnumNames(std::vector<std::pair<std::string, int>> names) {
   RegisterEnumNames(std::type_index(typeid(E)), std::move(names));
 }
+template <class E>
+void RegisterEnumFlags(std::vector<std::pair<std::string, int>> names) {
+  RegisterEnumNames(std::type_index(typeid(E)), std::move(names), true);
+}
+// A name or number of the enumeration `type`, as its registered value.
+bool ReadEnumValue(const Json& j, std::type_index type, int& value, ReadContext& ctx);
 
 const char* JsonKind(const Json& j);
+// Refuses a number of `j` (or of the list `j`) outside `range`.
+bool CheckRange(const Json& j, const NumberRange& range, ReadContext& ctx);
+void OutOfRange(const Json& j, const std::string& allowed, ReadContext& ctx);
 
 // Generic reader for registered settings structs.
 bool ReadStruct(const Json& j, void* target, const TypeInfo& info, ReadContext& ctx);
@@ -98,25 +116,42 @@ template <class T>
 struct Serial<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string Label() { return "whole number"; }
   static bool Read(const Json& j, T& v, ReadContext& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      const long long x = j.get<long long>();
-      if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          (x > 0 && static_cast<unsigned long long>(x) >
-                        static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
-        ctx.Error("value " + std::to_string(x) + " is out of range");
-        return false;
-      }
+    using Limits = std::numeric_limits<T>;
+    const auto refuse = [&] {
+      OutOfRange(j,
+                 NumberRange{static_cast<double>(Limits::min()), static_cast<double>(Limits::max())}
+                     .Describe(),
+                 ctx);
+      return false;
+    };
+    if (j.is_number_unsigned()) {
+      const auto x = j.get<unsigned long long>();
+      if (x > static_cast<unsigned long long>(Limits::max())) return refuse();
+      v = static_cast<T>(x);
+      return true;
+    }
+    if (j.is_number_integer()) {
+      const auto x = j.get<long long>();
+      if (x < static_cast<long long>(Limits::min()) ||
+          (x > 0 &&
+           static_cast<unsigned long long>(x) > static_cast<unsigned long long>(Limits::max())))
+        return refuse();
       v = static_cast<T>(x);
       return true;
     }
     if (j.is_number_float()) {
       const double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d)) &&
-          d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          d <= static_cast<double>(std::numeric_limits<T>::max())) {
-        v = static_cast<T>(d);
-        return true;
+      if (d != std::floor(d)) {
+        ctx.Error("expects a whole number, not " + j.dump());
+        return false;
       }
+      // The upper end as a double is one past the largest value (exact for
+      // 64-bit types too, where the largest value itself does not round).
+      if (!(d >= static_cast<double>(Limits::min()) &&
+            d < static_cast<double>(Limits::max() / 2 + 1) * 2.0))
+        return refuse();
+      v = static_cast<T>(d);
+      return true;
     }
     ctx.Error("expects a whole number, not " + std::string(JsonKind(j)));
     return false;
@@ -132,7 +167,15 @@ struct Serial<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       ctx.Error("expects a number, not " + std::string(JsonKind(j)));
       return false;
     }
-    v = j.get<T>();
+    const double d = j.get<double>();
+    // Infinities come only from copies; a file's number too large for T
+    // would otherwise turn into one (or worse, for a float) on the way in.
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())) &&
+        (ctx.checkRanges || !std::isinf(d))) {
+      OutOfRange(j, "a finite number", ctx);
+      return false;
+    }
+    v = static_cast<T>(d);
     return true;
   }
   static Json Write(const T& v, WriteContext&) { return v; }
@@ -156,27 +199,10 @@ template <class E>
 struct Serial<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string Label() { return "enumeration value"; }
   static bool Read(const Json& j, E& v, ReadContext& ctx) {
-    using U = std::underlying_type_t<E>;
-    const auto* names = EnumNames(std::type_index(typeid(E)));
-    if (j.is_string() && names) {
-      for (const auto& [n, value] : *names)
-        if (n == j.get<std::string>()) {
-          v = static_cast<E>(value);
-          return true;
-        }
-      std::vector<std::string> known;
-      for (const auto& p : *names) known.push_back(p.first);
-      const std::string hint = TypeRegistry::Nearest(j.get<std::string>(), known);
-      ctx.Error("unknown value '" + j.get<std::string>() + "'" +
-                (hint.empty() ? "" : " (did you mean '" + hint + "'?)"));
-      return false;
-    }
-    if (j.is_number_integer()) {
-      v = static_cast<E>(static_cast<U>(j.get<long long>()));
-      return true;
-    }
-    ctx.Error("expects an enumeration value, not " + std::string(JsonKind(j)));
-    return false;
+    int value = 0;
+    if (!ReadEnumValue(j, std::type_index(typeid(E)), value, ctx)) return false;
+    v = static_cast<E>(static_cast<std::underlying_type_t<E>>(value));
+    return true;
   }
   static Json Write(const E& v, WriteContext&) {
     return static_cast<long long>(static_cast<std::underlying_type_t<E>>(v));
@@ -357,6 +383,21 @@ struct Serial<Ref<T>> {
 
 // ------------------------------------------------------------ registration
 
+// What a setting holds, for the registry: the enumeration of a setting or of
+// its list's elements, and whether it is made of plain numbers.
+template <class M>
+struct FieldKind {
+  static std::optional<std::type_index> Enum() {
+    if constexpr (std::is_enum_v<M>) return std::type_index(typeid(M));
+    return std::nullopt;
+  }
+  static constexpr bool kNumber = std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
+};
+template <class M>
+struct FieldKind<std::vector<M>> : FieldKind<M> {};
+template <class M, std::size_t N>
+struct FieldKind<std::array<M, N>> : FieldKind<M> {};
+
 template <class T>
 class TypeBuilder {
  public:
@@ -375,6 +416,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.typeLabel = Serial<M>::Label();
+    f.enumType = FieldKind<M>::Enum();
+    f.isNumber = FieldKind<M>::kNumber;
     f.read = [member](const Json& j, void* target, ReadContext& ctx) {
       return Serial<M>::Read(j, static_cast<T*>(target)->*member, ctx);
     };
@@ -392,6 +435,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.typeLabel = Serial<M>::Label();
+    f.enumType = FieldKind<M>::Enum();
+    f.isNumber = FieldKind<M>::kNumber;
     f.read = [set](const Json& j, void* target, ReadContext& ctx) {
       M value{};
       const std::size_t pendingBefore = ctx.pending.size();
@@ -412,12 +457,30 @@ class TypeBuilder {
     return *this;
   }
 
+  // Bounds the number setting registered just before (each number of a
+  // list), where a value outside would break what uses it.
+  TypeBuilder& Min(double min) { return Limit(NumberRange{min, std::nullopt}); }
+  TypeBuilder& Range(double min, double max) { return Limit(NumberRange{min, max}); }
+
   TypeBuilder& Order(int executionOrder) {
     SetExecutionOrder(std::type_index(typeid(T)), executionOrder);
     return *this;
   }
 
  private:
+  TypeBuilder& Limit(NumberRange range) {
+    assert(!info_.ownFields.empty() && info_.ownFields.back().isNumber &&
+           "Min and Range follow the Field of a number setting");
+    FieldInfo& f = info_.ownFields.back();
+    f.range = range;
+    // Checked before the value is stored, so that a setter never sees it.
+    f.read = [read = std::move(f.read), range](const Json& j, void* target, ReadContext& ctx) {
+      if (ctx.checkRanges && !CheckRange(j, range, ctx)) return false;
+      return read(j, target, ctx);
+    };
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 

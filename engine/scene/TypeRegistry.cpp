@@ -1,6 +1,8 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -31,7 +33,24 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   }
   return prev[b.size()];
 }
+std::string NumberText(double v) {
+  if (v == std::floor(v) && std::abs(v) < 1e18) return std::to_string(static_cast<long long>(v));
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 }  // namespace
+
+bool NumberRange::Contains(double value) const {
+  return (!min || value >= *min) && (!max || value <= *max);
+}
+
+std::string NumberRange::Describe() const {
+  if (min && max) return NumberText(*min) + " to " + NumberText(*max);
+  if (min) return NumberText(*min) + " or more";
+  if (max) return "at most " + NumberText(*max);
+  return "any number";
+}
 
 const TypeInfo* TypeInfo::Base() const { return base ? TypeRegistry::Find(*base) : nullptr; }
 

@@ -17,9 +17,23 @@ class Object;
 struct ReadContext;
 struct WriteContext;
 
+// The numbers a setting allows beyond what its C++ type holds, stated at
+// registration where a value outside breaks what uses it.
+struct NumberRange {
+  std::optional<double> min;
+  std::optional<double> max;
+
+  bool Contains(double value) const;
+  std::string Describe() const;  // "1 or more", "0 to 1", "at most 5"
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeLabel;  // "number", "list of Vec3", ... for messages
+  // The enumeration the setting (or each element of its list) holds.
+  std::optional<std::type_index> enumType;
+  bool isNumber = false;  // a number or a list of numbers: a range may apply
+  std::optional<NumberRange> range;
   // Reads into the field of `target`; on failure adds a message to the context.
   std::function<bool(const nlohmann::json&, void* target, ReadContext&)> read;
   std::function<nlohmann::json(const void* target, WriteContext&)> write;

@@ -97,7 +97,8 @@ ENGINE_REGISTER_TYPE(AreaPath2D, "AreaPath2D") {
       .Field("runtimeRefresh", &AreaPath2D::runtimeRefresh)
       .Field("refreshTime", &AreaPath2D::refreshTime)
       .Field("timeSlicedPathFindingMs", &AreaPath2D::timeSlicedPathFindingMs)
-      .Field("maxAsyncOperationCount", &AreaPath2D::maxAsyncOperationCount);
+      .Field("maxAsyncOperationCount", &AreaPath2D::maxAsyncOperationCount)
+      .Min(1);
 }
 
 }  // namespace Korvane::Path

@@ -95,6 +95,24 @@ void SampleCanvas::Update() {
 }
 
 ENGINE_REGISTER_TYPE(SampleCanvas, "SampleCanvas") {
+  // Keys by name, numbered in the order KeyCode counts them.
+  // clang-format off
+  static const char* const kKeyNames[] = {
+      "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
+      "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3",
+      "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape",
+      "Backspace", "Tab", "Delete", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+      "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1",
+      "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Plus", "Minus",
+      "Equals", "Comma", "Period", "Slash", "KeypadEnter", "GamepadA", "GamepadB", "GamepadX",
+      "GamepadY", "GamepadBack", "GamepadStart", "GamepadLeftShoulder", "GamepadRightShoulder",
+      "GamepadDpadUp", "GamepadDpadDown", "GamepadDpadLeft", "GamepadDpadRight"};
+  // clang-format on
+  static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Engine::KeyCode::Count));
+  std::vector<std::pair<std::string, int>> keys;
+  for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
+    keys.emplace_back(kKeyNames[i], static_cast<int>(i));
+  Engine::RegisterEnumNames<Engine::KeyCode>(std::move(keys));
   t.Field("winKey", &SampleCanvas::winKey)
       .Field("loseKey", &SampleCanvas::loseKey)
       .Field("resetKey", &SampleCanvas::resetKey)
