@@ -132,7 +132,8 @@ void Triangulate(const std::vector<NavMeshBuildBox>& boxes, float maxSlope,
 
 std::string Number(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  const bool count = std::isfinite(v) && v == std::floor(v) && std::abs(v) >= 1e6 && v < 1e15;
+  std::snprintf(buf, sizeof buf, count ? "%.0f" : "%g", v);
   return buf;
 }
 
