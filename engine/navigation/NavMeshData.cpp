@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 static_assert(Engine::NavMeshData::kMaxTilesPerObstacle == DT_MAX_TOUCHED_TILES);
 
@@ -127,6 +130,164 @@ void Triangulate(const std::vector<NavMeshBuildBox>& boxes, float maxSlope,
   }
 }
 
+std::string Number(double v) {
+  char buf[32];
+  const bool count = std::isfinite(v) && v == std::floor(v) && std::abs(v) >= 1e6 && v < 1e15;
+  std::snprintf(buf, sizeof buf, count ? "%.0f" : "%g", v);
+  return buf;
+}
+
+std::string Triple(Vec3 v) {
+  return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]";
+}
+
+std::string SourceName(const NavMeshBuildBox& box) {
+  return box.source.empty() ? std::string("a NavMeshSource") : "NavMeshSource '" + box.source + "'";
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Every source and setting, and the tile grid they make, checked against the
+// limits before Recast or Detour sizes a single array from them: past them
+// the int products Detour sizes its arrays with overflow.
+bool CheckLimits(const std::vector<NavMeshBuildBox>& boxes, const NavMeshBuildSettings& s,
+                 std::string& error) {
+  const std::pair<const char*, float> floats[] = {
+      {"agentRadius", s.agentRadius}, {"agentHeight", s.agentHeight}, {"agentClimb", s.agentClimb},
+      {"maxSlope", s.maxSlope},       {"cellSize", s.cellSize},       {"cellHeight", s.cellHeight}};
+  for (const auto& [name, value] : floats)
+    if (!std::isfinite(value)) {
+      error = std::string("NavMeshSurface setting '") + name + "' is " + Number(value) +
+              "; it must be a finite number";
+      return false;
+    }
+  constexpr float kLimit = NavMeshData::kMaxWorldExtent;
+  for (const NavMeshBuildBox& box : boxes) {
+    const Vec3 sz = box.size;
+    if (!Finite(sz) || sz.x < 0 || sz.y < 0 || sz.z < 0) {
+      error = SourceName(box) + " has size " + Triple(sz) +
+              "; each side must be a finite length of 0 or more";
+      return false;
+    }
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    bool finite = true;
+    for (const Vec3& c : box.corners) {
+      finite = finite && Finite(c);
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
+    }
+    if (!finite) {
+      error = SourceName(box) + " has corners that are not finite (size " + Triple(sz) +
+              "; look at its transform's position, rotation and scale)";
+      return false;
+    }
+    const Vec3 span = hi - lo;
+    if (span.x > kLimit || span.y > kLimit || span.z > kLimit) {
+      error = SourceName(box) + " spans " + Number(span.x) + " x " + Number(span.y) + " x " +
+              Number(span.z) + " m in the world (size " + Triple(sz) + "), over the limit of " +
+              Number(kLimit) + " m on each axis";
+      return false;
+    }
+    const Vec3 far = glm::max(glm::abs(lo), glm::abs(hi));
+    const float reach = std::max({far.x, far.y, far.z});
+    if (reach > kLimit) {
+      error = SourceName(box) + " reaches " + Number(reach) +
+              " m from the world origin, over the limit of " + Number(kLimit) + " m";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The tile grid the walkable bounds make, counted in doubles so that no size
+// can overflow the count; refused past the tile or cell limits.
+bool CheckGrid(const std::vector<NavMeshBuildBox>& boxes, const float* bmin, const float* bmax,
+               float cellSize, int tileSize, std::string& error) {
+  const double tileWorld = static_cast<double>(tileSize) * cellSize;
+  const double tw = std::ceil((static_cast<double>(bmax[0]) - bmin[0]) / tileWorld);
+  const double th = std::ceil((static_cast<double>(bmax[2]) - bmin[2]) / tileWorld);
+  const double tiles = std::max(tw, 1.0) * std::max(th, 1.0);
+  const double cells = tiles * tileSize * tileSize;
+  if (tiles <= NavMeshData::kMaxTiles && cells <= static_cast<double>(NavMeshData::kMaxCells))
+    return true;
+  // The widest source is the likeliest mistake.
+  const NavMeshBuildBox* widest = nullptr;
+  double widestArea = -1;
+  for (const NavMeshBuildBox& box : boxes) {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Vec3& c : box.corners) {
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
+    }
+    const double area = static_cast<double>(hi.x - lo.x) * (hi.z - lo.z);
+    if (area > widestArea) {
+      widestArea = area;
+      widest = &box;
+    }
+  }
+  error = "the NavMeshSources cover " + Number(bmax[0] - bmin[0]) + " x " +
+          Number(bmax[2] - bmin[2]) + " m, " + Number(tw) + " x " + Number(th) + " tiles of " +
+          Number(tileWorld) + " m (" + Number(cells) + " cells of " + Number(cellSize) +
+          " m), over the limit of " + std::to_string(NavMeshData::kMaxTiles) + " tiles and " +
+          std::to_string(NavMeshData::kMaxCells) + " cells";
+  if (widest) error += "; the widest is " + SourceName(*widest);
+  return false;
+}
+
+// Detour's init copies the sizes into the object before it allocates the
+// arrays they size, and the destructor walks those arrays: after an init that
+// ran out of memory it walks a null or uninitialised tile array
+// (dtTileCache, dtNavMesh). So the allocations of an init are recorded, and
+// a failed init is undone here: its blocks freed and the object's storage
+// released without running its destructor. Builds run on the main thread
+// only, which the process-wide Detour allocator hook relies on.
+class SetUpAllocations {
+ public:
+  SetUpAllocations() {
+    current_ = this;
+    dtAllocSetCustom(&Alloc, &Free);
+  }
+  ~SetUpAllocations() {
+    dtAllocSetCustom(nullptr, nullptr);
+    current_ = nullptr;
+  }
+  SetUpAllocations(const SetUpAllocations&) = delete;
+  SetUpAllocations& operator=(const SetUpAllocations&) = delete;
+
+  template <class T>
+  void Discard(T*& object) {
+    for (void* p : blocks_) std::free(p);
+    blocks_.clear();
+    dtFree(object);
+    object = nullptr;
+  }
+
+ private:
+  static void* Alloc(std::size_t size, dtAllocHint /*hint*/) {
+    ++count_;
+    if (NavMeshData::failSetUpAllocation > 0 && count_ == NavMeshData::failSetUpAllocation)
+      return nullptr;
+    void* p = std::malloc(size);
+    if (p && current_) current_->blocks_.push_back(p);
+    return p;
+  }
+  static void Free(void* p) {
+    if (current_) {
+      auto& b = current_->blocks_;
+      b.erase(std::remove(b.begin(), b.end(), p), b.end());
+    }
+    std::free(p);
+  }
+
+  static inline SetUpAllocations* current_ = nullptr;
+  // Set-up allocations since the build began, for the failures tests inject.
+  static inline int count_ = 0;
+  std::vector<void*> blocks_;
+
+ public:
+  static void ResetCount() { count_ = 0; }
+};
+
 }  // namespace
 
 struct NavMeshData::Support {
@@ -144,8 +305,17 @@ NavMeshData::~NavMeshData() {
 }
 
 std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBox>& boxes,
-                                                const NavMeshBuildSettings& in,
+                                                const NavMeshBuildSettings& settings,
                                                 std::string& error) {
+  NavMeshBuildStatus status = NavMeshBuildStatus::Built;
+  return Build(boxes, settings, error, status);
+}
+
+std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBox>& boxes,
+                                                const NavMeshBuildSettings& in, std::string& error,
+                                                NavMeshBuildStatus& status) {
+  status = NavMeshBuildStatus::Refused;
+  if (!CheckLimits(boxes, in, error)) return nullptr;
   NavMeshBuildSettings s = in;
   s.cellSize = std::max(s.cellSize, 0.01f);
   s.cellHeight = std::max(s.cellHeight, 0.01f);
@@ -181,6 +351,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
   Triangulate(boxes, s.maxSlope, verts, tris, areas);
   if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; })) {
     error = "no walkable surface among the navigation mesh sources";
+    status = NavMeshBuildStatus::NothingWalkable;
     return nullptr;
   }
   const int nverts = static_cast<int>(verts.size() / 3);
@@ -189,6 +360,8 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
   rcCalcBounds(verts.data(), nverts, bmin, bmax);
   bmin[1] -= s.agentHeight;
   bmax[1] += s.agentHeight;
+  if (!CheckGrid(boxes, bmin, bmax, cfg.cs, cfg.tileSize, error)) return nullptr;
+  status = NavMeshBuildStatus::Failed;
   int gw = 0, gh = 0;
   rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
   const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
@@ -210,12 +383,24 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
   tcp.maxSimplificationError = cfg.maxSimplificationError;
   tcp.maxTiles = tw * th * kLayersPerTile;
   tcp.maxObstacles = s.maxObstacles;
+  // A failed set-up leaves the pointer null, so the destructor only ever
+  // frees fully set-up objects.
+  SetUpAllocations::ResetCount();
   data->tileCache_ = dtAllocTileCache();
-  if (!data->tileCache_ || dtStatusFailed(data->tileCache_->init(&tcp, &data->support_->allocator,
-                                                                 &data->support_->compressor,
-                                                                 &data->support_->meshProcess))) {
-    error = "the tile cache could not be set up";
+  if (!data->tileCache_) {
+    error = "the tile cache could not be set up (out of memory)";
     return nullptr;
+  }
+  {
+    SetUpAllocations allocations;
+    if (dtStatusFailed(data->tileCache_->init(&tcp, &data->support_->allocator,
+                                              &data->support_->compressor,
+                                              &data->support_->meshProcess))) {
+      allocations.Discard(data->tileCache_);
+      error = "the tile cache could not be set up for " + std::to_string(tcp.maxTiles) +
+              " tile layers (out of memory)";
+      return nullptr;
+    }
   }
 
   const int tileBits = std::min(
@@ -227,14 +412,31 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
   nmp.maxTiles = 1 << tileBits;
   nmp.maxPolys = 1 << (22 - tileBits);
   data->navMesh_ = dtAllocNavMesh();
-  if (!data->navMesh_ || dtStatusFailed(data->navMesh_->init(&nmp))) {
-    error = "the navigation mesh could not be set up";
+  if (!data->navMesh_) {
+    error = "the navigation mesh could not be set up (out of memory)";
     return nullptr;
   }
+  {
+    SetUpAllocations allocations;
+    if (dtStatusFailed(data->navMesh_->init(&nmp))) {
+      allocations.Discard(data->navMesh_);
+      error =
+          "the navigation mesh could not be set up for " + std::to_string(nmp.maxTiles) + " tiles";
+      return nullptr;
+    }
+  }
   data->query_ = dtAllocNavMeshQuery();
-  if (!data->query_ || dtStatusFailed(data->query_->init(data->navMesh_, 4096))) {
-    error = "the navigation mesh query could not be set up";
+  if (!data->query_) {
+    error = "the navigation mesh query could not be set up (out of memory)";
     return nullptr;
+  }
+  {
+    SetUpAllocations allocations;
+    if (dtStatusFailed(data->query_->init(data->navMesh_, 4096))) {
+      allocations.Discard(data->query_);
+      error = "the navigation mesh query could not be set up (out of memory)";
+      return nullptr;
+    }
   }
 
   rcContext ctx(false);
@@ -311,7 +513,13 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const std::vector<NavMeshBuildBo
     }
   }
   for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) data->tileCache_->buildNavMeshTilesAt(tx, ty, data->navMesh_);
+    for (int tx = 0; tx < tw; ++tx)
+      if (dtStatusFailed(data->tileCache_->buildNavMeshTilesAt(tx, ty, data->navMesh_))) {
+        error = "Detour could not add tile " + std::to_string(tx) + "," + std::to_string(ty) +
+                " to the navigation mesh";
+        return nullptr;
+      }
+  status = NavMeshBuildStatus::Built;
   return data;
 }
 

@@ -32,7 +32,12 @@ struct NavMeshBuildSettings {
 struct NavMeshBuildBox {
   std::array<Vec3, 8> corners{};
   int area = 0;
+  Vec3 size{0};        // as authored, before the transform: refused when negative or not finite
+  std::string source;  // the object that gave the box, for errors
 };
+
+// Why a build gave no mesh. A refusal happens before anything is allocated.
+enum class NavMeshBuildStatus { Built, NothingWalkable, Refused, Failed };
 
 class NavMeshData {
  public:
@@ -40,10 +45,29 @@ class NavMeshData {
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;
 
-  // Null with `error` set when nothing walkable was given or Recast failed.
+  // Null with `error` and `status` set when nothing walkable was given, a
+  // source or setting is past the limits below, or Detour or Recast failed.
+  static std::unique_ptr<NavMeshData> Build(const std::vector<NavMeshBuildBox>& boxes,
+                                            const NavMeshBuildSettings& settings,
+                                            std::string& error, NavMeshBuildStatus& status);
   static std::unique_ptr<NavMeshData> Build(const std::vector<NavMeshBuildBox>& boxes,
                                             const NavMeshBuildSettings& settings,
                                             std::string& error);
+
+  // Limits of one build; the longest shipped level spans some 92 x 16 m, 16
+  // tiles of 64 cells. Farther than this from the origin a float no longer
+  // tells apart the centimetre cells Recast can be set to.
+  static constexpr float kMaxWorldExtent = 10000.0f;
+  // The mesh addresses its tiles with 14 bits and every tile of the grid
+  // takes up to four layers of it: 4096 * 4 = 1 << 14.
+  static constexpr int kMaxTiles = 4096;
+  // Layers are kept uncompressed, some 3 bytes a cell each: this many cells
+  // stays within a few hundred MB even with four layers everywhere.
+  static constexpr long long kMaxCells = 1LL << 24;
+
+  // Tests only: when above 0, the n-th Detour allocation made while the tile
+  // cache, the mesh and the query are set up fails, as it would out of memory.
+  static inline int failSetUpAllocation = 0;
 
   dtNavMesh* navMesh() const { return navMesh_; }
   dtNavMeshQuery* query() const { return query_; }

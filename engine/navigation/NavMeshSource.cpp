@@ -14,6 +14,7 @@ NavMeshBuildBox NavMeshSource::WorldBox() const {
         t->TransformPoint(center + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
                                         (i & 4) ? half.z : -half.z));
   box.area = area;
+  box.size = size;
   return box;
 }
 

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Serialize.h"
 
 namespace Engine {
@@ -17,7 +20,10 @@ bool NavMeshSurface::BuildNavMesh() {
   const auto start = std::chrono::steady_clock::now();
   std::vector<NavMeshBuildBox> boxes;
   for (NavMeshSource* source : FindObjectsOfType<NavMeshSource>())
-    if (source->IsEnabled()) boxes.push_back(source->WorldBox());
+    if (source->IsEnabled()) {
+      boxes.push_back(source->WorldBox());
+      boxes.back().source = source->sceneObject()->name;
+    }
   NavMeshBuildSettings s;
   s.agentRadius = agentRadius;
   s.agentHeight = agentHeight;
@@ -28,9 +34,21 @@ bool NavMeshSurface::BuildNavMesh() {
   s.tileSize = tileSize;
   s.maxObstacles = maxObstacles;
   std::string error;
-  std::unique_ptr<NavMeshData> data = NavMeshData::Build(boxes, s, error);
-  if (!data) {
+  NavMeshBuildStatus status = NavMeshBuildStatus::Built;
+  std::unique_ptr<NavMeshData> data = NavMeshData::Build(boxes, s, error, status);
+  if (!data && status == NavMeshBuildStatus::NothingWalkable) {
     Debug::LogWarning("NavMesh not built: " + error, sceneObject());
+    return false;
+  }
+  if (!data) {
+    // The level cannot be played without its mesh: a headless run ends
+    // with a failure rather than waiting out the level's timeout.
+    const Scene scene = sceneObject()->scene();
+    const std::string where = scene.path().empty() ? scene.name() : scene.path();
+    Debug::LogError("NavMesh not built in scene '" + where + "', NavMeshSurface on '" +
+                        sceneObject()->name + "': " + error,
+                    sceneObject());
+    if (Application::isHeadless()) Application::Quit(1);
     return false;
   }
   const int tiles = data->TileCount();

@@ -20,6 +20,8 @@ class NavMeshSurface : public Component {
   bool buildOnStart = true;
 
   // True when a mesh was built; logs its build time, tiles and polygons.
+  // Sources past NavMeshData's limits (or not finite, or negative) are an
+  // error naming the scene and the source, and end a headless run (exit 1).
   bool BuildNavMesh();
 
   void Start() override;
