@@ -1,9 +1,15 @@
 #include "game/BodyguardGameManager.h"
 
+#include "Z_External/KorvaneFramework/core/LevelNumber.h"
 #include "engine/scene/Serialize.h"
 
 void BodyguardGameManager::SingletonAwake() {
   currentLevelNumber = std::make_unique<Korvane::Data::PrefsInt>(levelPrefsKey, 1);
+  // A damaged or hand-edited store would name no scene (below 1) or
+  // overflow the sums on the number (near the int limits). The repair stays
+  // in memory: the next win saves a good number over it.
+  currentLevelNumber->value =
+      Korvane::Game::LevelNumber::Repaired(levelPrefsKey, currentLevelNumber->value);
   FollowLevelNumber();
   IGameManager::SingletonAwake();
 }
@@ -14,7 +20,7 @@ int BodyguardGameManager::GetLevelNumber() {
 
 void BodyguardGameManager::NextLevel() {
   if (!currentLevelNumber) return;
-  currentLevelNumber->value += 1;
+  currentLevelNumber->value = Korvane::Game::LevelNumber::Next(currentLevelNumber->value);
   currentLevelNumber->Save();
   FollowLevelNumber();
 }

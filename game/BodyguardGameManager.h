@@ -11,11 +11,12 @@ class BodyguardGameManager : public Korvane::Game::IGameManager {
  public:
   static constexpr const char* levelPrefsKey = "CurrentLevel";
 
-  // The next level to play, from 1; null until the manager is the chosen instance.
+  // The next level to play, from 1 to LevelNumber::max; null until the
+  // manager is the chosen instance.
   std::unique_ptr<Korvane::Data::PrefsInt> currentLevelNumber;
 
   int GetLevelNumber() override;
-  // Adds 1 to the level number and saves it at once.
+  // Adds 1 to the level number (the last level stays the last) and saves it at once.
   void NextLevel() override;
 
  protected:

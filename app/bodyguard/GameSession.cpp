@@ -1,13 +1,19 @@
 #include "app/bodyguard/GameSession.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
+#include "Z_External/KorvaneFramework/core/LevelNumber.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
@@ -32,6 +38,24 @@ constexpr float kUnstartedLimit = 20;
 constexpr float kCloseLimit = 30;
 
 namespace Menu = Korvane::UI::DefaultLevelMenu;
+
+// A throwaway store's folder: this prefix, the owner's pid, a dash and
+// mkdtemp's six characters.
+constexpr std::string_view kRunFolderPrefix = "bodyguard-run-";
+
+// The owner's pid if `name` is a run folder's name, else 0.
+long RunFolderOwner(const std::string& name) {
+  if (name.rfind(kRunFolderPrefix, 0) != 0) return 0;
+  const std::string rest = name.substr(kRunFolderPrefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9 || rest.size() != dash + 7) return 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto alnum = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!std::all_of(rest.begin(), rest.begin() + static_cast<long>(dash), digit) ||
+      !std::all_of(rest.begin() + static_cast<long>(dash) + 1, rest.end(), alnum))
+    return 0;
+  return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+}
 
 // The panel a person closes after an outcome: the end-level panel after a
 // win, the lose panel after a loss; null when the level has none.
@@ -59,12 +83,33 @@ GameSession::~GameSession() {
   }
 }
 
+int GameSession::RemoveAbandonedRunFolders(const std::string& tempDir) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(tempDir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const long pid = RunFolderOwner(it->path().filename().string());
+    if (pid <= 0 || pid == ::getpid()) continue;
+    std::error_code statError;
+    if (!fs::is_directory(it->symlink_status(statError)) || statError) continue;
+    // Only an owner that is gone for sure: a live run is still using its store.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1)) ++removed;
+  }
+  return removed;
+}
+
 bool GameSession::Begin(std::string& error) {
   if (!settings_.runtime.openPreferences) {
     // A store of its own that goes with the session: the game saves as it
     // always does, and the player's progress is neither read nor changed.
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    RemoveAbandonedRunFolders(temp.string());
+    // The owner's pid in the name tells a later run whether the folder is abandoned.
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "bodyguard-run-XXXXXX").string();
+        (temp / (std::string(kRunFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
       error = "cannot make a temporary data folder in " +
               std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
@@ -83,11 +128,23 @@ bool GameSession::Begin(std::string& error) {
   }
   if (settings_.record) {
     settings_.record->seed = settings_.runtime.seed;
-    settings_.record->level = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+    // The level the game will play: a stored number out of range is
+    // repaired on read, and the recording must hold one it can load.
+    settings_.record->level = Korvane::Game::LevelNumber::Clamp(
+        Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1));
     settings_.record->width = settings_.runtime.width;
     settings_.record->height = settings_.runtime.height;
     settings_.record->frameTime = settings_.runtime.frameTime;
+    // A run that counts outcomes is held to the level limit; one that does
+    // not (a person at the window) may dwell anywhere, and its replay too.
+    settings_.record->levelTimeLimit =
+        settings_.levels >= 0 && settings_.levelTimeout > 0 ? settings_.levelTimeout : 0;
   }
+  // A replay is held to the limit its run had; without one stated, to the
+  // same as a run counting outcomes: a recording with a huge frame count
+  // would otherwise never end.
+  if (settings_.replay && settings_.replay->levelTimeLimit >= 0)
+    settings_.levelTimeout = settings_.replay->levelTimeLimit;
   outcomes_ = std::make_unique<LevelOutcomes>();
   outcomes_->print = settings_.print;
   if (settings_.menus && !settings_.replay) bot_ = std::make_unique<BodyguardBot>(settings_.steer);
@@ -169,7 +226,8 @@ bool GameSession::Step() {
                         ? unstartedFor_ + Engine::Time::unscaledDeltaTime
                         : 0;
     if (unstartedFor_ > kUnstartedLimit) {
-      const int n = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
+      const int n = Korvane::Game::LevelNumber::Clamp(
+          Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1));
       error_ = "level " + std::to_string(n) +
                ": its scene loaded but nothing started it (no start menu showing, nobody "
                "dispatched StartLevel); the level scene needs a start menu of its own";
@@ -177,12 +235,20 @@ bool GameSession::Step() {
   }
   // A level nobody can end (no level in the scene, a star stuck on her way)
   // would run for ever headless.
-  if (settings_.levels >= 0 && settings_.levelTimeout > 0 &&
+  if ((settings_.levels >= 0 || settings_.replay) && settings_.levelTimeout > 0 && error_.empty() &&
       Engine::Time::time - lastOutcomeAt_ > settings_.levelTimeout) {
-    const int level = Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "level %d: no outcome after %.0f s of play", level,
-                  static_cast<double>(settings_.levelTimeout));
+    const int level = Korvane::Game::LevelNumber::Clamp(
+        Engine::PlayerPrefs::GetInt(BodyguardGameManager::levelPrefsKey, 1));
+    char buf[320];
+    if (settings_.replay)
+      std::snprintf(buf, sizeof buf,
+                    "level %d: no outcome after %g s of play in the replay (frame %ld of %ld "
+                    "recorded; a 'limit' line in the recording sets the limit, 'limit 0' lifts it)",
+                    level, static_cast<double>(settings_.levelTimeout), frame_,
+                    settings_.replay->frameCount());
+    else
+      std::snprintf(buf, sizeof buf, "level %d: no outcome after %.0f s of play", level,
+                    static_cast<double>(settings_.levelTimeout));
     error_ = buf;
   }
   return !Done();

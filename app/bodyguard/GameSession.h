@@ -21,7 +21,8 @@ namespace App {
 
 struct SessionSettings {
   // openPreferences off: the session runs on a fresh store in a temporary
-  // folder of its own, removed with the session.
+  // folder of its own, removed with the session (or by a later one, if this
+  // process is killed first).
   Engine::RuntimeOptions runtime;
   std::string scene;   // empty: the build list's first scene
   int level = 0;       // stored level number to start from; 0 keeps the stored one
@@ -37,7 +38,9 @@ struct SessionSettings {
   // the one a headless screenshot shows.
   bool drawLastPanel = false;
   long maxFrames = -1;
-  // A level that runs this long in game seconds without an outcome is an error.
+  // A level that runs this long in game seconds without an outcome is an
+  // error (0: no limit); counted when `levels` is set and in replays, where
+  // the recording's own limit, if it states one, replaces this.
   float levelTimeout = 300;
   bool print = false;    // one line per outcome on stdout
   bool overlay = false;  // the F3 debug overlay (window only)
@@ -63,6 +66,11 @@ class GameSession {
   bool Step();
   // Begin, then frames until the session is over.
   SessionResult Run(Engine::Window* window = nullptr);
+
+  // Removes the throwaway stores in `tempDir` whose owner process is gone
+  // (killed mid-run); returns how many. Folders of live runs and anything
+  // else there stay. Begin calls it before making its own.
+  static int RemoveAbandonedRunFolders(const std::string& tempDir);
 
   Engine::Runtime* runtime() { return runtime_.get(); }
   const LevelOutcomes* outcomes() const { return outcomes_.get(); }

@@ -58,8 +58,9 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
         return "--levels needs a number of levels between 1 and 1000000, got '" + v + "'";
       o.levels = n;
     } else if (a == "--level") {
-      if (!value(v) || !ParseLong(v, 1, 1000000, n))
-        return "--level needs a level number between 1 and 1000000, got '" + v + "'";
+      if (!value(v) || !ParseLong(v, 1, maxLevelNumber, n))
+        return "--level needs a level number between 1 and " + std::to_string(maxLevelNumber) +
+               ", got '" + v + "'";
       o.level = static_cast<int>(n);
     } else if (a == "--record") {
       if (!value(v) || v.empty()) return "--record needs a file path for the recording";

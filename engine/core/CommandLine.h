@@ -10,6 +10,10 @@
 namespace Engine {
 
 struct CommandLine {
+  // The highest level number --level takes; the framework caps stored and
+  // computed level numbers at the same figure, so no sum on them overflows.
+  static constexpr int maxLevelNumber = 1000000;
+
   bool help = false;
   bool headless = false;
   std::optional<long> frames;  // stop after this many frames

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/io/ReadWholeFile.h"
@@ -117,6 +118,7 @@ bool InputRecording::Save(const std::string& path, std::string& error) const {
       << "screen " << width << " " << height << "\n"
       << "dt " << Hex(frameTime) << "\n"
       << "frames " << frameCount_ << "\n";
+  if (levelTimeLimit >= 0) out << "limit " << Hex(levelTimeLimit) << "\n";
   for (const auto& [index, in] : frames_) {
     if (in.deltaTime != frameTime) out << "f " << index << " dt " << Hex(in.deltaTime) << "\n";
     for (const TouchEvent& t : in.touches) {
@@ -178,7 +180,8 @@ bool InputRecording::Load(const std::string& path, std::string& error) {
       if (w.size() != 1 || !ParseLong(w[0], 0, 4294967295L, n)) return fail("bad seed");
       r.seed = static_cast<std::uint32_t>(n);
     } else if (tag == "level") {
-      if (w.size() != 1 || !ParseLong(w[0], 0, 1000000, n)) return fail("bad level number");
+      if (w.size() != 1 || !ParseLong(w[0], 0, CommandLine::maxLevelNumber, n))
+        return fail("bad level number");
       r.level = static_cast<int>(n);
     } else if (tag == "screen") {
       if (w.size() != 2 || !ParseLong(w[0], 16, 16384, n) || !ParseLong(w[1], 16, 16384, m))
@@ -188,6 +191,9 @@ bool InputRecording::Load(const std::string& path, std::string& error) {
     } else if (tag == "dt") {
       if (w.size() != 1 || !ParseFloat(w[0], r.frameTime) || r.frameTime <= 0 || r.frameTime > 1)
         return fail("bad frame time");
+    } else if (tag == "limit") {
+      if (w.size() != 1 || !ParseFloat(w[0], r.levelTimeLimit, 0))
+        return fail("bad level time limit (seconds, 0 for none)");
     } else if (tag == "frames") {
       if (w.size() != 1 || !ParseLong(w[0], 0, 1L << 40, n)) return fail("bad frame count");
       r.frameCount_ = n;

@@ -46,6 +46,10 @@ class InputRecording {
   int level = 0;  // the stored level number the run started from (0: not set)
   int width = 1080, height = 1920;
   float frameTime = 1.0f / 60;  // the frame time most frames had
+  // Game seconds a level of the run could go without an outcome before the
+  // run counted as stuck: 0 for no limit, -1 when the recording does not say
+  // (older recordings; the replay uses its own default then).
+  float levelTimeLimit = -1;
   // Lines the run wants to compare on replay (level outcomes), by frame.
   std::vector<std::pair<long, std::string>> marks;
 

@@ -1,5 +1,6 @@
 #include "Z_External/KorvaneFramework/sample/SampleSceneGameManager.h"
 
+#include "Z_External/KorvaneFramework/core/LevelNumber.h"
 #include "Z_External/KorvaneFramework/sample/SampleLevel.h"
 #include "engine/core/Find.h"
 #include "engine/io/PlayerPrefs.h"
@@ -13,6 +14,8 @@ void SampleSceneGameManager::SingletonAwake() {
     Engine::PlayerPrefs::Save();
   }
   currentLevelNumber_ = std::make_unique<Korvane::Data::PrefsInt>("SampleCurrentLevel", 1);
+  currentLevelNumber_->value =
+      Game::LevelNumber::Repaired(currentLevelNumber_->VarName(), currentLevelNumber_->value);
   IGameManager::SingletonAwake();
 }
 
@@ -22,7 +25,7 @@ int SampleSceneGameManager::GetLevelNumber() {
 
 void SampleSceneGameManager::NextLevel() {
   if (!currentLevelNumber_) return;
-  currentLevelNumber_->value += 1;
+  currentLevelNumber_->value = Game::LevelNumber::Next(currentLevelNumber_->value);
   currentLevelNumber_->Save();
 }
 

@@ -31,7 +31,9 @@ void DefaultLevelSlider::SetLevelNumber(int levelNumber) {
   if (currentLevelModifier_ && currentLevelModifier_->IsAvailable())
     currentLevelModifier_->SetText(std::to_string(levelNumber));
   if (nextLevelModifier_ && nextLevelModifier_->IsAvailable())
-    nextLevelModifier_->SetText(std::to_string(levelNumber + levelDifference));
+    // Both come from outside (a scene file, a stored number): add them wide.
+    nextLevelModifier_->SetText(
+        std::to_string(static_cast<long long>(levelNumber) + levelDifference));
 }
 
 void DefaultLevelSlider::UpdateSlider(float newValue) {

@@ -104,8 +104,11 @@ TEST(InputRecordingFile, KeepsEveryEventBitForBit) {
   EXPECT_EQ(r.frames().at(3).touches[0].position.x, 0x1.0f3334p+8f);
   ASSERT_EQ(r.marks.size(), 1u);
   EXPECT_EQ(r.marks[0], (std::pair<long, std::string>{9, "level 3: lost after 0.1 s"}));
+  // A recording that states no level limit leaves it to the replay.
+  EXPECT_EQ(r.levelTimeLimit, -1.0f);
 
   // Saved and read again, nothing changes.
+  r.levelTimeLimit = 2.5f;
   const std::string again = TempFile("events-again");
   ASSERT_TRUE(r.Save(again, error)) << error;
   Engine::InputRecording r2;
@@ -119,6 +122,7 @@ TEST(InputRecordingFile, KeepsEveryEventBitForBit) {
   EXPECT_EQ(r2.frames().at(9).pause, 1);
   EXPECT_EQ(r2.frames().at(7).pause, -1);
   EXPECT_EQ(r2.marks, r.marks);
+  EXPECT_EQ(r2.levelTimeLimit, 2.5f);
   std::filesystem::remove(path);
   std::filesystem::remove(again);
 }
@@ -145,6 +149,8 @@ TEST(InputRecordingFile, RefusesDamagedFilesWithTheLineAndKeepsWhatItHad) {
       {"bodyguard-input 1\nscreen 0 960\nframes 3\n", ":2: bad screen size"},
       {"bodyguard-input 1\ndt -1\nframes 3\n", ":2: bad frame time"},
       {"bodyguard-input 1\nframes 3\nmystery\n", ":3: unknown line"},
+      {"bodyguard-input 1\nlimit -1\nframes 3\n", ":2: bad level time limit"},
+      {"bodyguard-input 1\nlimit soon\nframes 3\n", ":2: bad level time limit"},
   };
   const std::string path = TempFile("bad");
   for (const auto& c : cases) {
@@ -164,6 +170,58 @@ TEST(InputRecordingFile, RefusesDamagedFilesWithTheLineAndKeepsWhatItHad) {
   std::string error;
   EXPECT_FALSE(r.Load(path, error));
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+// A recording whose frames go on for ever (over 3000 years at 0.1 s a
+// frame) and in which nobody taps PLAY: the level never ends, so the replay
+// stops at the level limit, the one the recording states or else the
+// session's own, as a run counting outcomes does.
+TEST(ReplayLimit, ALevelWithoutOutcomeEndsTheReplayWithAnErrorAtTheLimit) {
+  struct Case {
+    const char* name;
+    const char* limitLine;
+    float sessionLimit;
+    const char* error;  // empty: no error, the replay runs to maxFrames
+  };
+  const Case cases[] = {
+      {"not stated: the session's", "", 2, "level 1: no outcome after 2 s of play in the replay"},
+      {"stated", "limit 0x1p+0\n", 300, "level 1: no outcome after 1 s of play in the replay"},
+      {"stated none", "limit 0\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempFile("endless");
+    {
+      std::ofstream f(path, std::ios::trunc);
+      f << "bodyguard-input 1\nseed 5\nlevel 1\nscreen 1080 1920\ndt 0x1.99999ap-4\n"
+        << c.limitLine << "frames 1000000000000\n";
+    }
+    Engine::InputRecording replay;
+    std::string error;
+    ASSERT_TRUE(replay.Load(path, error)) << error;
+    std::filesystem::remove(path);
+    App::SessionSettings s;
+    s.runtime.seed = replay.seed;
+    s.runtime.frameTime = replay.frameTime;
+    s.replay = &replay;
+    s.levelTimeout = c.sessionLimit;
+    s.maxFrames = 60;  // 6 s of play
+    App::GameSession session(s);
+    ASSERT_TRUE(session.Begin(error)) << error;
+    AppTest::UseTestLevel(AppTest::FanLevelPath());
+    while (session.Step()) {
+    }
+    EXPECT_TRUE(session.outcomes()->all().empty());
+    if (*c.error == '\0') {
+      EXPECT_EQ(session.error(), "");
+      EXPECT_EQ(session.frame(), 60);
+    } else {
+      EXPECT_EQ(session.error().rfind(c.error, 0), 0u) << session.error();
+      EXPECT_NE(session.error().find("of 1000000000000 recorded"), std::string::npos)
+          << session.error();
+      EXPECT_LT(session.frame(), 40);
+    }
+  }
 }
 
 }  // namespace

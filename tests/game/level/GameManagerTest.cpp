@@ -12,6 +12,7 @@
 
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
@@ -134,6 +135,58 @@ TEST_F(DataDir, TheLevelNumberPicksTheSceneFromTheList) {
     EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
   }
   EXPECT_EQ(gm->GetLevelNumber(), 4);
+}
+
+// A stored number from a damaged or hand-edited store: the game plays a
+// level of the list (never "no level scene", never an overflow), says once
+// what it found, and the next win saves a good number over it.
+TEST_F(DataDir, AStoredLevelOutOfRangeIsRepairedWithOneWarning) {
+  struct Case {
+    int stored;
+    int level;          // what the game plays
+    const char* scene;  // of LevelA, LevelB in turn
+    int afterWin;
+  };
+  const Case cases[] = {
+      {0, 1, "LevelA", 2},
+      {-5, 1, "LevelA", 2},
+      {1, 1, "LevelA", 2},
+      {20, 20, "LevelB", 21},
+      {21, 21, "LevelA", 22},
+      {1000000, 1000000, "LevelB", 1000000},
+      {1000001, 1000000, "LevelB", 1000000},
+      {2147483647, 1000000, "LevelB", 1000000},
+      {-2147483647 - 1, 1, "LevelA", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Engine::LogCapture cap;
+    Engine::Runtime rt(Options(dir));
+    Engine::PlayerPrefs::SetInt("CurrentLevel", c.stored);
+    Engine::SceneManager::SetBuildList({{"GameMain", Scene("GameMain.json")},
+                                        {"LevelA", Scene("LevelA.json")},
+                                        {"LevelB", Scene("LevelB.json")}});
+    Engine::SceneManager::LoadScene("GameMain");
+    auto* gm = IGameManager::CastInstance<BodyguardGameManager>();
+    ASSERT_NE(gm, nullptr);
+    rt.Frames(3);
+    EXPECT_EQ(gm->GetLevelNumber(), c.level);
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), c.scene);
+    EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+    const std::string warning = "Stored \"CurrentLevel\" is " + std::to_string(c.stored);
+    const bool repaired = c.level != c.stored;
+    EXPECT_EQ(cap.Count(Engine::LogType::Warning), repaired ? 1u : 0u) << cap.Dump();
+    EXPECT_EQ(cap.Contains(Engine::LogType::Warning, warning), repaired) << cap.Dump();
+    // Only a win writes: the store keeps what it had until then.
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), c.stored);
+    GlobalGameEvents::DispatchEvent(GE::Game::GoToNextLevel);
+    rt.Frames(3);
+    EXPECT_EQ(gm->GetLevelNumber(), c.afterWin);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel"), c.afterWin);
+    EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+  }
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ TEST_F(Widgets, LevelNumbersShowTheCurrentAndTheNext) {
   s->SetLevelNumber(4);
   EXPECT_EQ(Korvane::UI::TextModifier(Engine::SceneObject::Find("Current")).text(), "4");
   EXPECT_EQ(Korvane::UI::TextModifier(Engine::SceneObject::Find("Next")).text(), "5");
+  // The next number at the int limits, with a scene's difference either way.
+  s->SetLevelNumber(2147483647);
+  EXPECT_EQ(Korvane::UI::TextModifier(Engine::SceneObject::Find("Next")).text(), "2147483648");
+  s->levelDifference = -1;
+  s->SetLevelNumber(-2147483647 - 1);
+  EXPECT_EQ(Korvane::UI::TextModifier(Engine::SceneObject::Find("Next")).text(), "-2147483649");
   s->UpdateSlider(0.7f);
   EXPECT_FLOAT_EQ(slider->value(), 0.7f);
   Korvane::UI::TextModifier none(nullptr);
