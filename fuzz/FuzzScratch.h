@@ -1,8 +1,16 @@
 // A scratch folder for fuzz targets whose readers take a file path: each
 // input is written to a file there (in RAM when /dev/shm exists) and read
 // back by the real loader, so the loaders' file handling is fuzzed too.
+//
+// The folder is named after its owner's process id
+// (bodyguard-fuzz-<pid>-XXXXXX). It is removed when the process exits
+// normally; a process that is killed or crashes (what fuzzing is for)
+// leaves it behind, so each new process first removes the folders whose
+// owner no longer exists, as the atomic writes do for their temporaries.
 #pragma once
 
+#include <errno.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,14 +22,23 @@
 class FuzzScratch {
  public:
   static const std::filesystem::path& Dir() {
-    static const std::filesystem::path dir = [] {
+    // Never destroyed, so the exit handler that removes the folder can still
+    // read its name after static objects are gone.
+    static const std::filesystem::path* const dir = [] {
       const std::filesystem::path base =
           std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-      std::string pattern = (base / "bodyguard-fuzz-XXXXXX").string();
+      RemoveOrphans(base);
+      std::string pattern =
+          (base / ("bodyguard-fuzz-" + std::to_string(::getpid()) + "-XXXXXX")).string();
       if (!mkdtemp(pattern.data())) abort();
-      return std::filesystem::path(pattern);
+      auto* made = new std::filesystem::path(pattern);
+      std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir(), ec);
+      });
+      return made;
     }();
-    return dir;
+    return *dir;
   }
 
   // Writes the bytes to `name` in the folder; its absolute path.
@@ -37,5 +54,25 @@ class FuzzScratch {
   static void Link(const std::string& name, const std::filesystem::path& target) {
     std::error_code ec;
     std::filesystem::create_directory_symlink(target, Dir() / name, ec);
+  }
+
+  // The scratch folders in `base` whose owner process is gone. Folders of
+  // the old unnumbered naming carry no owner and are left alone. Links in
+  // them are removed, never followed.
+  static void RemoveOrphans(const std::filesystem::path& base) {
+    static const std::string prefix = "bodyguard-fuzz-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const std::string rest = name.substr(prefix.size());
+      const std::size_t dash = rest.find('-');
+      if (dash == std::string::npos || dash == 0) continue;
+      const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+      if (pid <= 0 || pid == ::getpid()) continue;
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code gone;
+      std::filesystem::remove_all(entry.path(), gone);
+    }
   }
 };

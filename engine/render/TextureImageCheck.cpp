@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/render/JpegScanCheck.h"
+
 namespace Engine {
 namespace {
 
@@ -157,6 +159,12 @@ bool TextureImageCheck::Inspect(const std::uint8_t* data, std::size_t size,
   if (HasOversizedHuffmanTable(data, size)) {
     if (why) *why = "the picture holds a malformed Huffman table (more than 256 codes)";
     return false;
+  }
+  if (JpegBody(data, size) != 0) {
+    if (std::string problem = JpegScanCheck::Problem(data, size); !problem.empty()) {
+      if (why) *why = problem;
+      return false;
+    }
   }
   if (IsPng(data, size)) {
     if (std::string problem = ChunkProblem(data, size); !problem.empty()) {

@@ -1,7 +1,8 @@
 // Checks made on PNG and JPEG bytes before they reach the image decoder, whose
 // library (stb_image 2.27) trusts a few things it should not: a header may
 // claim gigabytes, a JPEG Huffman table may claim more codes than its tables
-// hold, and an empty first PNG image-data chunk hands memcpy a null pointer.
+// hold, a JPEG scan may end before its blocks do (see JpegScanCheck), and an
+// empty first PNG image-data chunk hands memcpy a null pointer.
 #pragma once
 
 #include <cstddef>

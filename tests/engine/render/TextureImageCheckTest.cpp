@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,48 @@ TEST(TextureImageCheck, SoundPicturesAtTheLimitPass) {
     std::string why;
     EXPECT_TRUE(TextureImageCheck::Inspect(c.bytes.data(), c.bytes.size(), &repaired, &why)) << why;
     EXPECT_TRUE(repaired.empty());
+  }
+}
+
+// Found by the texture fuzz target: a scan naming a DC table the picture
+// never defines, so the decoder reads table memory it never wrote, runs its
+// bit count to -11 and shifts by 35.
+TEST(TextureImageCheck, JpegScanWithAnUndefinedTableIsRefusedNamingThePicture) {
+  std::ifstream f(std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/jpeg-shift-exponent.jpg",
+                  std::ios::binary);
+  ASSERT_TRUE(f);
+  const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Texture2D texture(3, 5);
+  texture.name = "star_emoji.jpg";
+  LogCapture cap;
+  EXPECT_FALSE(texture.LoadImage(bytes));
+  EXPECT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
+  EXPECT_TRUE(cap.Contains(LogType::Error, "'star_emoji.jpg'")) << cap.Dump();
+  EXPECT_TRUE(cap.Contains(LogType::Error, "Huffman DC table 1, which the picture never defines"))
+      << cap.Dump();
+  EXPECT_EQ(texture.width(), 3);
+}
+
+// The scan walk follows every Huffman code of a picture; sound baseline
+// JPEGs of awkward sizes (partial blocks, every quality) must still load.
+TEST(TextureImageCheck, SoundJpegsStillDecode) {
+  struct Case {
+    int width, height, quality;
+  };
+  for (const Case& c : std::vector<Case>{{1, 1, 90}, {33, 17, 100}, {17, 40, 1}, {64, 24, 75}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " q" +
+                 std::to_string(c.quality));
+    auto source = Texture2D::Create(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        source->SetPixel(x, y,
+                         Color(static_cast<float>((x * 37 + y * 11) % 17) / 16,
+                               static_cast<float>(y % 5) / 4, 0.3f, 1));
+    Texture2D texture(1, 1);
+    LogCapture cap;
+    EXPECT_TRUE(texture.LoadImage(source->EncodeToJPG(c.quality))) << cap.Dump();
+    EXPECT_EQ(texture.width(), c.width);
+    EXPECT_EQ(texture.height(), c.height);
   }
 }
 
