@@ -136,6 +136,9 @@ void RiggedBodyPart::WakePhysics() {
     if (auto* body = dynamic_cast<Engine::Rigidbody*>(made)) cachedRigidBody_ = body;
     Engine::ReadContext r;
     r.where = objectName() + ": " + p.type;
+    // These settings were packed from live values, which code may have set
+    // beyond what a file may state (an infinite mass, say): keep them as they were.
+    r.checkRanges = false;
     const nlohmann::json settings = nlohmann::json::parse(p.settings);
     for (const Engine::FieldInfo* f : info->AllFields())
       if (settings.contains(f->name)) f->read(settings[f->name], made, r);
