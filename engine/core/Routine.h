@@ -4,6 +4,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -39,6 +40,7 @@ class Routine {
   struct promise_type {
     YieldInstruction current;
     std::unique_ptr<Routine> nested;  // a routine this one waits for
+    std::exception_ptr error;         // why it ended, until reported or rethrown
 
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -69,7 +71,11 @@ class Routine {
 
   // Runs to the next yield, ignoring what it waits for; a yielded inner
   // routine is stepped first. Returns whether the routine is still running.
+  // A routine that ends by an exception is logged once, here.
   bool Step();
+  // Like Step, but an exception that ends this routine is rethrown to the
+  // caller instead of logged, for steppers whose own run a failure must end.
+  bool StepOrThrow();
   bool Done() const { return !handle_ || handle_.done(); }
   bool Valid() const { return static_cast<bool>(handle_); }
   // The wait of the innermost running routine.
@@ -79,6 +85,8 @@ class Routine {
   bool HasFreshNested() const;
 
  private:
+  bool Advance(bool rethrow);
+
   std::coroutine_handle<promise_type> handle_;
   bool freshNested_ = false;
 };

@@ -1,12 +1,16 @@
 // A callable with an identity: two callbacks for the same member function on
 // the same object compare equal, so one built anew for unsubscribing matches
-// the one built for subscribing.
+// the one built for subscribing. Bound to an engine object, it holds a weak
+// reference: once the object is destroyed it is disarmed and calls nothing.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace Korvane {
 
@@ -22,15 +26,28 @@ class Callback {
     key_ = std::make_shared<FunctionKey>(function);
   }
 
-  // A member function called on `target`. The target must outlive every
-  // list that holds the callback.
+  // A member function called on `target`. An engine object may be destroyed
+  // while a list still holds the callback (a list outlives its subscribers
+  // across frames): the callback then skips the call. Any other target must
+  // outlive every list that holds the callback.
   template <class C, class M>
   requires std::is_base_of_v<M, C>
   static Callback Bind(C* target, void (M::*method)(Args...)) {
     Callback c;
     if (!target || !method) return c;
     M* self = target;
-    c.invoke_ = [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); };
+    if constexpr (std::is_base_of_v<Engine::Object, C>) {
+      Engine::Ref<C> weak(target);
+      c.invoke_ = [weak, method](Args... args) {
+        if (C* alive = weak.Get()) {
+          M* live = alive;
+          (live->*method)(std::forward<Args>(args)...);
+        }
+      };
+      c.life_ = weak.RawHandle();
+    } else {
+      c.invoke_ = [self, method](Args... args) { (self->*method)(std::forward<Args>(args)...); };
+    }
     c.target_ = self;
     c.key_ = std::make_shared<MemberKey<M>>(method);
     return c;
@@ -48,7 +65,10 @@ class Callback {
   void operator()(Args... args) const {
     if (invoke_) invoke_(std::forward<Args>(args)...);
   }
-  explicit operator bool() const { return static_cast<bool>(invoke_); }
+  // Armed: it has something to call, and its engine object (if any) lives.
+  explicit operator bool() const {
+    return static_cast<bool>(invoke_) && (!life_ || life_->object != nullptr);
+  }
   const void* Target() const { return target_; }
 
   friend bool operator==(const Callback& a, const Callback& b) {
@@ -86,6 +106,8 @@ class Callback {
   std::function<void(Args...)> invoke_;
   const void* target_ = nullptr;
   std::shared_ptr<const Key> key_;
+  // The bound engine object's handle, which outlives the object.
+  std::shared_ptr<Engine::ObjectHandle> life_;
 };
 
 }  // namespace Korvane

@@ -154,6 +154,8 @@ class PrefsData {
   template <class T>
   static std::string Serialize(const T& value);
   // The value, or the zero value when the text does not read as a T.
+  // TryDeserialize fails only on a part that is not a number; a vector or
+  // colour text with the wrong number of parts succeeds as zero.
   template <class T>
   static T Deserialize(std::string_view text) {
     T out = ZeroValue<T>();
@@ -201,7 +203,13 @@ class PrefsData {
 template <class V, std::size_t N>
 bool PrefsData::TryParseFloats(std::string_view text, float* out) {
   const std::vector<std::string_view> parts = Split(text, ':');
-  if (parts.size() != N) return false;
+  // Another number of parts reads as zero without complaint; only a part that
+  // is not a number makes the text unreadable. In an array only that cell is
+  // zeroed and the other cells are kept.
+  if (parts.size() != N) {
+    for (std::size_t i = 0; i < N; ++i) out[i] = 0.0f;
+    return true;
+  }
   for (std::size_t i = 0; i < N; ++i)
     if (!TryParseFloat(parts[i], out[i])) return false;
   return true;

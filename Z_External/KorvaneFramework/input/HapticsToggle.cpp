@@ -23,8 +23,11 @@ void HapticsToggle::Switched(bool) {
   if (HapticsManager::IsValid()) HapticsManager::Instance()->Trigger(feedbackType);
 }
 
+// Whether a manager is still around does not matter: the toggle may outlive
+// both this component and the manager. Removal goes by identity, which holds
+// even once the callback is disarmed by this component's destruction.
 void HapticsToggle::OnDestroy() {
-  if (HapticsManager::IsValid() && toggle_ && callback_) toggle_->OnSwitch.Remove(callback_);
+  if (toggle_) toggle_->OnSwitch.Remove(callback_);
 }
 
 ENGINE_REGISTER_TYPE(HapticsToggle, "HapticsToggle") {

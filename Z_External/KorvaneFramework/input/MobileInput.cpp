@@ -14,6 +14,13 @@ constexpr const char* kNotStarted =
 std::uint32_t Bit(int finger) { return 1u << (finger + 1); }
 }  // namespace
 
+void MobileInput::FingerData::AddPosition(Engine::Vec2 position) {
+  if (positions.size() >= keptPositionCount)
+    positions.erase(positions.begin(),
+                    positions.end() - static_cast<std::ptrdiff_t>(keptPositionCount - 1));
+  positions.push_back(position);
+}
+
 void MobileInput::InitializeMobileInput() {
   if (initialized) return;
   fingerData.assign(fingerMaxCount, FingerData{});
@@ -81,7 +88,7 @@ void MobileInput::StartTouchInteraction(Engine::Vec2 position, int fingerId) {
   f.pressing = true;
   f.startPressTimestamp = static_cast<float>(Engine::Time::realtimeSinceStartup);
   f.positions.clear();
-  f.positions.push_back(position);
+  f.AddPosition(position);
   cachedFingerFramePressedFlags |= Bit(fingerId);
   if (!OnFingerPressed.Empty()) OnFingerPressed.Invoke(fingerId);
 }
@@ -94,7 +101,7 @@ void MobileInput::ContinueTouchInteraction(Engine::Vec2 position, int fingerId) 
     Log::LogMsg(Log::eError, kTag, kNotStarted);
     return;
   }
-  f.positions.push_back(position);
+  f.AddPosition(position);
 }
 
 void MobileInput::FinishTouchInteraction(Engine::Vec2 position, int fingerId) {
@@ -105,7 +112,7 @@ void MobileInput::FinishTouchInteraction(Engine::Vec2 position, int fingerId) {
     Log::LogMsg(Log::eError, kTag, kNotStarted);
     return;
   }
-  f.positions.push_back(position);
+  f.AddPosition(position);
   f.pressing = false;
   cachedFingerFrameReleasedFlags |= Bit(fingerId);
   if (!OnFingerReleased.Empty()) OnFingerReleased.Invoke(fingerId, f);

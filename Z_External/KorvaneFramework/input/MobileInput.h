@@ -1,8 +1,9 @@
 // Process-wide finger state: which of the tracked fingers press, since when,
-// and every position each reported since its press began. Only the touch
-// events handler feeds it; everything else only asks.
+// and the latest positions each reported since its press began. Only the
+// touch events handler feeds it; everything else only asks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,10 +22,15 @@ class TouchEventsHandler;
 class MobileInput {
  public:
   struct FingerData {
+    // The current position and the one before it (the frame offset), oldest
+    // first: a finger held for minutes must not grow the list every frame.
+    static constexpr std::size_t keptPositionCount = 2;
+
     bool pressing = false;
     std::vector<Engine::Vec2> positions;
     float startPressTimestamp = 0;
-    FingerData() { positions.reserve(1024); }
+    FingerData() { positions.reserve(keptPositionCount); }
+    void AddPosition(Engine::Vec2 position);
   };
 
   MobileInput() = delete;

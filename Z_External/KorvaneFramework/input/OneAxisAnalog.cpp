@@ -52,6 +52,7 @@ float OneAxisAnalog::GetAnalogValue() const {
 }
 
 ENGINE_REGISTER_TYPE(OneAxisAnalog, "OneAxisAnalog") {
+  t.Order(OneAxisAnalog::kExecutionOrder);
   Engine::RegisterEnumNames<OneAxisAnalog::EAxisOrientation>(
       {{"eHorizontal", 0}, {"eVertical", 1}});
   t.Field("minAnalogValue", &OneAxisAnalog::minAnalogValue)

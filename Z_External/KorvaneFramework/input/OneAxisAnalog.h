@@ -12,6 +12,11 @@ namespace Korvane::Touch::Analog {
 
 class OneAxisAnalog : public Engine::Component {
  public:
+  // After the touch handler that feeds the fingers it reads, before the
+  // game's controllers (order 0), so that they read this frame's value
+  // whatever scene or object was created first.
+  static constexpr int kExecutionOrder = -100;
+
   enum EAxisOrientation { eHorizontal = 0, eVertical = 1 };
 
   float minAnalogValue = -1;

@@ -94,6 +94,7 @@ ENGINE_REGISTER_TYPE(FloatDefaultAnalogValue, "FloatDefaultAnalogValue") {
       .Field("defaultValue", &FloatDefaultAnalogValue::defaultValue);
 }
 ENGINE_REGISTER_TYPE(TwoAxisAnalog, "TwoAxisAnalog") {
+  t.Order(TwoAxisAnalog::kExecutionOrder);
   Engine::RegisterEnumNames<TwoAxisAnalog::EStickShape>({{"eCircle", 0}, {"eRect", 1}});
   t.Field("minAnalogValue", &TwoAxisAnalog::minAnalogValue)
       .Field("maxAnalogValue", &TwoAxisAnalog::maxAnalogValue)

@@ -14,6 +14,11 @@ namespace Korvane::Touch::Analog {
 
 class TwoAxisAnalog : public Engine::Component {
  public:
+  // After the touch handler that feeds the fingers it reads, before the
+  // game's controllers (order 0), so that they read this frame's value
+  // whatever scene or object was created first.
+  static constexpr int kExecutionOrder = -100;
+
   enum EStickShape { eCircle = 0, eRect = 1 };
 
   Engine::Vec2 minAnalogValue{-1, -1};

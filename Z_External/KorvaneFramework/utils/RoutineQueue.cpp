@@ -21,8 +21,11 @@ void RoutineQueue::ExecuteRoutine(Engine::Routine routine) {
 
 void RoutineQueue::UpdateRoutinesQueue() {
   // A routine stepped here may queue more routines: that touches only the
-  // waiting queue, never the list walked here.
-  for (Engine::Routine& r : currentExecutedRoutines) r.Step();
+  // waiting queue, never the list walked here. A routine that fails throws
+  // out of here: the update routine ends with it and the engine logs the
+  // failure once; a hand caller gets the exception. The failed routine is
+  // finished, so a later update drops it.
+  for (Engine::Routine& r : currentExecutedRoutines) r.StepOrThrow();
   currentExecutedRoutines.erase(
       std::remove_if(currentExecutedRoutines.begin(), currentExecutedRoutines.end(),
                      [](const Engine::Routine& r) { return r.Done(); }),

@@ -1,8 +1,8 @@
 // Runs queued stepped routines, at most maxActiveRoutines at once, oldest
 // first. The queue steps its routines itself, one step per update each,
 // whatever they yield. With autoUpdate it updates once per frame from a
-// routine on its owner, which ends when the owner stops running routines or
-// the queue is destroyed.
+// routine on its owner, which ends when the owner stops running routines,
+// the queue is destroyed or one of its routines fails.
 #pragma once
 
 #include <vector>
@@ -26,7 +26,8 @@ class RoutineQueue {
   void ExecuteRoutine(Engine::Routine routine);
   // One step of the queue: steps the running routines, drops the finished
   // ones, then moves waiting routines up to the cap (they first step at the
-  // next update).
+  // next update). Rethrows the exception of a running routine that fails,
+  // leaving the rest of this step undone.
   void UpdateRoutinesQueue();
 
   int MaxActiveRoutines() const { return maxActiveRoutines; }

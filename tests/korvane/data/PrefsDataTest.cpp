@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,16 +216,14 @@ TEST_F(Prefs, BadStoredTextsGiveTheDefaultAndOneError) {
   const std::vector<Case> cases = {
       {"long", "12x", [] { return PrefsLong("long", 5).value == 5; }},
       {"longBig", "99999999999999999999", [] { return PrefsLong("longBig", 5).value == 5; }},
-      {"v2", "1:2:3", [] { return PrefsVector2("v2", Vec2(7, 7)).value == Vec2(7, 7); }},
       {"v3", "1:b:3", [] { return PrefsVector3("v3", Vec3(1)).value == Vec3(1); }},
-      {"col", "1:2:3",
+      {"col", "1:x:1:1",
        [] { return PrefsColor("col", Color(1, 1, 1, 1)).value == Color(1, 1, 1, 1); }},
-      {"col2", "", [] { return PrefsColor("col2", Color(1, 1, 1, 1)).value == Color(1, 1, 1, 1); }},
       {"ints", "1|x|3|",
        [] { return *PrefsArrayInt("ints", std::vector<int>{9}).array == std::vector<int>{9}; }},
       {"bools", "true|", [] { return PrefsListBool("bools").list.empty(); }},
       {"floats", "1.5|1..5|", [] { return !PrefsArrayFloat("floats").array.has_value(); }},
-      {"vecs", "1:2|3|", [] { return PrefsListVector2("vecs").list.empty(); }},
+      {"vecs", "1:2|3:y|", [] { return PrefsListVector2("vecs").list.empty(); }},
   };
   for (const Case& c : cases) {
     PlayerPrefs::SetString(c.key, c.text);
@@ -235,6 +234,53 @@ TEST_F(Prefs, BadStoredTextsGiveTheDefaultAndOneError) {
     EXPECT_NE(msg.find(c.key), std::string::npos) << msg;
     EXPECT_NE(msg.find(std::string("\"") + c.text + "\""), std::string::npos) << msg;
     EXPECT_EQ(msg.rfind("<PrefsData>", 0), 0u) << msg;
+  }
+}
+
+// A vector or colour text with another number of parts is no error: the value
+// reads as zero, and in an array only that cell does.
+TEST_F(Prefs, WrongPartCountsReadAsZeroSilently) {
+  const Vec2 v2(7, 7);
+  const Vec3 v3(7, 7, 7);
+  const Color c(1, 1, 1, 1);
+  struct Case {
+    const char* text;
+    std::function<bool()> createAndCheck;
+  };
+  const std::vector<Case> cases = {
+      {"1:2:3", [&] { return PrefsVector2("k", v2).value == Vec2(0); }},
+      {"1", [&] { return PrefsVector2("k", v2).value == Vec2(0); }},
+      {"", [&] { return PrefsVector2("k", v2).value == Vec2(0); }},
+      {"1:b:3", [&] { return PrefsVector2("k", v2).value == Vec2(0); }},
+      {"1:2", [&] { return PrefsVector3("k", v3).value == Vec3(0); }},
+      {"1:2:3:4", [&] { return PrefsVector3("k", v3).value == Vec3(0); }},
+      {"1:2:3", [&] { return PrefsColor("k", c).value == Color(0, 0, 0, 0); }},
+      {"1:2:3:4:5", [&] { return PrefsColor("k", c).value == Color(0, 0, 0, 0); }},
+      {"", [&] { return PrefsColor("k", c).value == Color(0, 0, 0, 0); }},
+      {"1:2|3|4:5|",
+       [&] {
+         return *PrefsArrayVector2("k", std::vector<Vec2>{v2}).array ==
+                std::vector<Vec2>{Vec2(1, 2), Vec2(0), Vec2(4, 5)};
+       }},
+      {"1:2||",
+       [&] {
+         return PrefsListVector2("k").list == std::vector<Vec2>{Vec2(1, 2), Vec2(0)};
+       }},
+      {"1:2:3|4:5|",
+       [&] {
+         return *PrefsArrayVector3("k").array == std::vector<Vec3>{Vec3(1, 2, 3), Vec3(0)};
+       }},
+      {"0:0:1:1|1:2:3|",
+       [&] {
+         return PrefsListColor("k", std::vector<Color>{c}).list ==
+                std::vector<Color>{Color(0, 0, 1, 1), Color(0, 0, 0, 0)};
+       }},
+  };
+  for (const Case& cs : cases) {
+    PlayerPrefs::SetString("k", cs.text);
+    Engine::LogCapture cap;
+    EXPECT_TRUE(cs.createAndCheck()) << "\"" << cs.text << "\"";
+    EXPECT_EQ(Errors(cap), 0u) << cs.text << cap.Dump();
   }
 }
 

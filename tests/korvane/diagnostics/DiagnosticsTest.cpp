@@ -90,16 +90,25 @@ TEST(FrameRate, ProfilerTraceStaysInsideItsBoxForEverySample) {
 TEST(StackTraces, MarkedFunctionsAreLeftOut) {
   try {
     TestFrames::VisibleCaller();
-    FAIL();
+    FAIL() << "the thrower did not throw";
   } catch (const TracedException& e) {
+    auto captured = [&](const char* name) {
+      for (const auto& f : e.StackTrace())
+        if (f.function.find(name) != std::string::npos) return true;
+      return false;
+    };
+    if (!captured("VisibleCaller"))
+      GTEST_SKIP() << "this build's stack traces carry no function names (its symbols are not "
+                      "exported), so there is nothing for the filter to match";
+    // The capture holds the marked frame, so it is the filter that leaves it out.
+    ASSERT_TRUE(captured("HiddenThrower"));
     const std::string trace = ExceptionExtensions::GetStackTraceWithoutHiddenMethods(e);
     EXPECT_EQ(trace.find("HiddenThrower"), std::string::npos) << trace;
-    bool sawHidden = false;
-    for (const auto& f : e.StackTrace())
-      sawHidden |= f.function.find("HiddenThrower") != std::string::npos;
-    // The filter, not the capture, removed it (when the build keeps symbols).
-    if (sawHidden) SUCCEED();
+    EXPECT_NE(trace.find("VisibleCaller"), std::string::npos) << trace;
   }
+}
+
+TEST(ProfilingScopes, NamedScopeAndDebugCube) {
   auto scope = Profiler::Scope("frame");
 #ifndef NDEBUG
   ASSERT_TRUE(scope);

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 using Korvane::Mobile::Touch::MobileInput;
@@ -199,6 +200,50 @@ TEST_F(Sticks, AFingerOutranksTheKeysAndTheKeysCanBeSwitchedOff) {
   rt->Frame();
   EXPECT_FALSE(two->IsInterracting());
   EXPECT_FALSE(one->IsInterracting());
+}
+
+// Reads the sticks in its Update, as the game's controllers do.
+class StickReader : public Engine::Component {
+ public:
+  Engine::Ref<TwoAxisAnalog> two;
+  Engine::Ref<OneAxisAnalog> one;
+  Vec2 seenTwo{9, 9};
+  float seenOne = 9;
+  void Update() override {
+    if (two) seenTwo = two->GetAnalogValue();
+    if (one) seenOne = one->GetAnalogValue();
+  }
+};
+
+TEST(StickOrder, AControllerMadeBeforeTheSticksReadsThisFramesValue) {
+  MobileInput::ResetForTests();
+  {
+    Engine::RuntimeOptions o;
+    o.loadBuildList = false;
+    o.width = static_cast<int>(kW);
+    o.height = static_cast<int>(kH);
+    Engine::Runtime rt(o);
+    // The game's scene first, the input's scene after it.
+    Engine::SceneManager::SetActiveScene(Engine::SceneManager::CreateScene("Game"));
+    auto* reader = Engine::SceneObject::Create("Guard")->AddComponent<StickReader>();
+    Engine::SceneManager::SetActiveScene(Engine::SceneManager::CreateScene("Input"));
+    Engine::SceneObject::Create("Touch")
+        ->AddComponent<Korvane::Mobile::Touch::TouchEventsHandler>();
+    auto* sticks = Engine::SceneObject::Create("Sticks");
+    reader->two = sticks->AddComponent<TwoAxisAnalog>();
+    reader->one = sticks->AddComponent<OneAxisAnalog>();
+    rt.Frame();
+    Input::InjectTouchDown(0, {0.5f * kW, 0.5f * kH});
+    rt.Frame();
+    for (float x : {0.55f, 0.6f, 0.45f}) {
+      Input::InjectTouchMove(0, {x * kW, 0.5f * kH});
+      rt.Frame();
+      EXPECT_EQ(reader->seenTwo, reader->two->GetAnalogValue()) << x;
+      EXPECT_EQ(reader->seenOne, reader->one->GetAnalogValue()) << x;
+    }
+    EXPECT_LT(reader->seenTwo.x, 0.0f);  // the last move went left of the centre
+  }
+  MobileInput::ResetForTests();
 }
 
 }  // namespace

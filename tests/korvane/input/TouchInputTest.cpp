@@ -84,7 +84,33 @@ TEST_F(TouchInput, HandlerFeedsPositionsFrameByFrame) {
   EXPECT_EQ(MobileInput::GetCurrentFingerPosition(0, false), Engine::Vec2(140, 90));
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(released, 1);
-  EXPECT_EQ(releasedPositions, 4u);
+  EXPECT_EQ(releasedPositions, 2u);  // the release point and the one before
+}
+
+TEST_F(TouchInput, AFingerHeldForManyFramesKeepsItsPositionsBounded) {
+  WithHandler();
+  Input::InjectTouchDown(0, {0, 0});
+  rt->Frame();
+  for (int i = 1; i <= 600; ++i) {
+    if (i % 2) Input::InjectTouchMove(0, {static_cast<float>(i), 5});  // else stationary
+    rt->Frame();
+    ASSERT_LE(MobileInput::GetFingerData(0)->positions.size(),
+              MobileInput::FingerData::keptPositionCount)
+        << "frame " << i;
+  }
+  // What the positions are read for still reads right.
+  EXPECT_EQ(MobileInput::GetCurrentFingerPosition(0, true), Engine::Vec2(599, 5));
+  EXPECT_EQ(MobileInput::GetFingerFrameOffset(0), Engine::Vec2(0, 0));  // stationary frame
+  Input::InjectTouchMove(0, {610, 8});
+  rt->Frame();
+  EXPECT_EQ(MobileInput::GetFingerFrameOffset(0), Engine::Vec2(11, 3));
+  // A new press starts from its own position only.
+  Input::InjectTouchUp(0, {610, 8});
+  rt->Frame();
+  Input::InjectTouchDown(0, {1, 1});
+  rt->Frame();
+  EXPECT_EQ(MobileInput::GetFingerData(0)->positions.size(), 1u);
+  EXPECT_EQ(MobileInput::GetFingerFrameOffset(0), Engine::Vec2(0, 0));
 }
 
 TEST_F(TouchInput, FourthFingerIsInvisibleAndBadCallsAreRefused) {

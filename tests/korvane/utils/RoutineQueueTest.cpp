@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 using Korvane::Utils::RoutineQueue;
 
@@ -102,18 +103,39 @@ TEST_F(RoutineQueueFixture, DestroyingTheQueueStopsItsUpdateRoutine) {
   EXPECT_EQ(log.size(), before);
 }
 
-TEST_F(RoutineQueueFixture, ARoutineThatThrowsEndsAndTheQueueGoesOn) {
+Engine::Routine Failing() {
+  co_yield nullptr;
+  throw std::runtime_error("search failed");
+}
+
+TEST_F(RoutineQueueFixture, AFailingRoutineEndsTheUpdateRoutineAndIsLoggedOnce) {
+  RoutineQueue queue(owner, 2);
+  queue.ExecuteRoutine(Failing());
+  queue.ExecuteRoutine(Counted("B", 100));
+  Engine::LogCapture cap;
+  // Admitted when built, first stepped in the first frame, failing in the second.
+  rt.Frames(3);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 1u) << cap.Dump();
+  EXPECT_TRUE(cap.Contains(Engine::LogType::Error, "search failed"));
+  EXPECT_EQ(Engine::World::Get().RoutineCount(), 0u);
+  const std::size_t stepsOfB = log.size();
+  rt.Frames(5);
+  EXPECT_EQ(log.size(), stepsOfB);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 1u);
+}
+
+TEST_F(RoutineQueueFixture, AHandUpdateRethrowsTheFailureThenDropsTheRoutine) {
   RoutineQueue queue(owner, 1, false);
-  auto failing = []() -> Engine::Routine {
-    co_yield nullptr;
-    throw std::runtime_error("search failed");
-  };
-  queue.ExecuteRoutine(failing());
+  queue.ExecuteRoutine(Failing());
   queue.ExecuteRoutine(Counted("B", 1));
   Engine::LogCapture cap;
-  for (int i = 0; i < 6; ++i) queue.UpdateRoutinesQueue();
+  queue.UpdateRoutinesQueue();  // admits the failing routine
+  queue.UpdateRoutinesQueue();  // its first step
+  EXPECT_THROW(queue.UpdateRoutinesQueue(), std::runtime_error);
+  EXPECT_EQ(cap.Count(Engine::LogType::Error), 0u) << cap.Dump();
+  // The caller chose to go on: the failed routine is dropped, B runs.
+  for (int i = 0; i < 3; ++i) queue.UpdateRoutinesQueue();
   EXPECT_EQ(log, std::vector<std::string>{"B0"});
-  EXPECT_TRUE(cap.Contains(Engine::LogType::Error, "search failed"));
 }
 
 }  // namespace
