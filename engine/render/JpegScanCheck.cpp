@@ -92,7 +92,7 @@ struct Huffman {
 };
 
 struct Component {
-  int id = 0, h = 1, v = 1, x = 0, y = 0, coeffW = 0, dcTable = 0, acTable = 0;
+  int id = 0, h = 1, v = 1, x = 0, y = 0, coeffW = 0, dcTable = 0, acTable = 0, quantTable = 0;
   std::vector<std::uint64_t> nonZero;  // per block, one bit per zigzag position
 };
 
@@ -175,6 +175,13 @@ class Walk {
   int width_ = 0, height_ = 0, mcuX_ = 0, mcuY_ = 0, restartInterval_ = 0;
   std::vector<Component> comps_;
   std::array<Huffman, 4> dc_{}, ac_{};
+  std::array<bool, 4> quantDefined_{};
+  bool QuantDefined(const Component& c) const {
+    return quantDefined_[static_cast<std::size_t>(c.quantTable)];
+  }
+  static std::string QuantName(const Component& c) {
+    return "quantization table " + std::to_string(c.quantTable);
+  }
   int scanN_ = 0;
   std::array<int, 4> order_{};
   int specStart_ = 0, specEnd_ = 0, succHigh_ = 0, succLow_ = 0;
@@ -340,6 +347,7 @@ bool Walk::Marker(int m) {
     while (left > 0) {
       const int q = in_.Get8();
       if ((q >> 4) > 1 || (q & 15) > 3) return false;
+      quantDefined_[static_cast<std::size_t>(q & 15)] = true;
       in_.Skip((q >> 4) ? 128 : 64);
       left -= (q >> 4) ? 129 : 65;
     }
@@ -392,7 +400,8 @@ bool Walk::Frame() {
     const int q = in_.Get8();
     c.h = q >> 4;
     c.v = q & 15;
-    if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || in_.Get8() > 3) return false;
+    c.quantTable = in_.Get8();
+    if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || c.quantTable > 3) return false;
     hMax = std::max(hMax, c.h);
     vMax = std::max(vMax, c.v);
   }
@@ -441,9 +450,18 @@ Outcome Walk::Scan() {
     const Component& c = comps_[static_cast<std::size_t>(order_[static_cast<std::size_t>(i)])];
     const bool dc = !progressive_ || (specStart_ == 0 && succHigh_ == 0);
     const bool ac = !progressive_ || specStart_ != 0;
-    if (dc && !dc_[c.dcTable].defined) missing_ = "DC table " + std::to_string(c.dcTable);
-    if (ac && !ac_[c.acTable].defined) missing_ = "AC table " + std::to_string(c.acTable);
+    if (dc && !dc_[c.dcTable].defined) missing_ = "Huffman DC table " + std::to_string(c.dcTable);
+    if (ac && !ac_[c.acTable].defined) missing_ = "Huffman AC table " + std::to_string(c.acTable);
     if (!missing_.empty()) return Outcome::UndefinedTable;
+  }
+  // A baseline scan dequantises as it decodes; a progressive picture only
+  // once it is complete, so its tables are checked at the end.
+  for (int i = 0; i < scanN_ && !progressive_; ++i) {
+    const Component& c = comps_[static_cast<std::size_t>(order_[static_cast<std::size_t>(i)])];
+    if (!QuantDefined(c)) {
+      missing_ = QuantName(c);
+      return Outcome::UndefinedTable;
+    }
   }
   Reset();
   // One block of `c`; false when the decoder gives up.
@@ -529,6 +547,12 @@ Outcome Walk::Run() {
       return Outcome::DecoderRefuses;
     }
   }
+  if (progressive_)
+    for (const Component& c : comps_)
+      if (!QuantDefined(c)) {
+        missing_ = QuantName(c);
+        return Outcome::UndefinedTable;
+      }
   return Outcome::Fine;
 }
 
@@ -544,7 +568,7 @@ std::string JpegScanCheck::Problem(const std::uint8_t* p, std::size_t n) {
              "bits than it holds)";
     case Outcome::UndefinedTable:
       // The decoder would read its never-written table memory.
-      return "the picture's image data uses Huffman " + walk->missing_ +
+      return "the picture's image data uses " + walk->missing_ +
              ", which the picture never defines";
     default: return {};
   }

@@ -145,23 +145,33 @@ TEST(TextureImageCheck, SoundPicturesAtTheLimitPass) {
   }
 }
 
-// Found by the texture fuzz target: a scan naming a DC table the picture
-// never defines, so the decoder reads table memory it never wrote, runs its
-// bit count to -11 and shifts by 35.
-TEST(TextureImageCheck, JpegScanWithAnUndefinedTableIsRefusedNamingThePicture) {
-  std::ifstream f(std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/jpeg-shift-exponent.jpg",
-                  std::ios::binary);
-  ASSERT_TRUE(f);
-  const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  Texture2D texture(3, 5);
-  texture.name = "star_emoji.jpg";
-  LogCapture cap;
-  EXPECT_FALSE(texture.LoadImage(bytes));
-  EXPECT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
-  EXPECT_TRUE(cap.Contains(LogType::Error, "'star_emoji.jpg'")) << cap.Dump();
-  EXPECT_TRUE(cap.Contains(LogType::Error, "Huffman DC table 1, which the picture never defines"))
-      << cap.Dump();
-  EXPECT_EQ(texture.width(), 3);
+// Found by the texture fuzz target. Each picture names a table it never
+// defines, so the decoder reads table memory it never wrote: with an undefined
+// DC table it runs its bit count to -11 and shifts by 35; with an undefined
+// quantization table it multiplies by whatever the memory held, and overflows.
+TEST(TextureImageCheck, JpegNamingAnUndefinedTableIsRefusedNamingThePicture) {
+  struct Case {
+    const char* file;
+    const char* problem;
+  };
+  for (const Case& c : {
+           Case{"jpeg-shift-exponent.jpg", "Huffman DC table 1, which the picture never defines"},
+           Case{"jpeg-undefined-quantization-table.jpg",
+                "quantization table 0, which the picture never defines"},
+       }) {
+    SCOPED_TRACE(c.file);
+    std::ifstream f(std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/" + c.file, std::ios::binary);
+    ASSERT_TRUE(f);
+    const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Texture2D texture(3, 5);
+    texture.name = "star_emoji.jpg";
+    LogCapture cap;
+    EXPECT_FALSE(texture.LoadImage(bytes));
+    EXPECT_EQ(cap.Count(LogType::Error), 1u) << cap.Dump();
+    EXPECT_TRUE(cap.Contains(LogType::Error, "'star_emoji.jpg'")) << cap.Dump();
+    EXPECT_TRUE(cap.Contains(LogType::Error, c.problem)) << cap.Dump();
+    EXPECT_EQ(texture.width(), 3);
+  }
 }
 
 // The scan walk follows every Huffman code of a picture; sound baseline
