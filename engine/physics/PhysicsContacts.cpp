@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -30,58 +31,28 @@ std::uint64_t PairKey(const Collider* a, const Collider* b) {
   return (static_cast<std::uint64_t>(x) << 32) | y;
 }
 
+// A sphere or capsule as the segment its surface is round about.
 struct Segment {
-  btVector3 a, b;
+  Vec3 a, b;
   float radius;
 };
 
 bool AsSegment(const btCollisionShape* shape, const btTransform& x, Segment& out) {
   const int type = shape->getShapeType();
   if (type == SPHERE_SHAPE_PROXYTYPE) {
-    out.a = out.b = x.getOrigin();
+    out.a = out.b = FromBt(x.getOrigin());
     out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
     return true;
   }
   if (type == CAPSULE_SHAPE_PROXYTYPE) {
     const auto* c = static_cast<const btCapsuleShape*>(shape);
     const btVector3 axis = x.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
-    out.a = x.getOrigin() - axis;
-    out.b = x.getOrigin() + axis;
+    out.a = FromBt(x.getOrigin() - axis);
+    out.b = FromBt(x.getOrigin() + axis);
     out.radius = c->getRadius();
     return true;
   }
   return false;
-}
-
-// Squared distance between two segments (closest points of two segments).
-float SegmentDistance2(const Segment& s1, const Segment& s2) {
-  const btVector3 d1 = s1.b - s1.a, d2 = s2.b - s2.a, r = s1.a - s2.a;
-  const float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
-  float s = 0, t = 0;
-  constexpr float eps = 1e-9f;
-  if (a <= eps && e <= eps) return r.dot(r);
-  if (a <= eps) {
-    t = std::clamp(f / e, 0.0f, 1.0f);
-  } else {
-    const float c = d1.dot(r);
-    if (e <= eps) {
-      s = std::clamp(-c / a, 0.0f, 1.0f);
-    } else {
-      const float b = d1.dot(d2);
-      const float denom = a * e - b * b;
-      s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-      t = (b * s + f) / e;
-      if (t < 0) {
-        t = 0;
-        s = std::clamp(-c / a, 0.0f, 1.0f);
-      } else if (t > 1) {
-        t = 1;
-        s = std::clamp((b - c) / a, 0.0f, 1.0f);
-      }
-    }
-  }
-  const btVector3 p = s1.a + d1 * s - (s2.a + d2 * t);
-  return p.dot(p);
 }
 
 bool ShapesOverlap(const btCollisionShape* a, const btTransform& xa, const btCollisionShape* b,
@@ -89,7 +60,9 @@ bool ShapesOverlap(const btCollisionShape* a, const btTransform& xa, const btCol
   Segment sa, sb;
   if (AsSegment(a, xa, sa) && AsSegment(b, xb, sb)) {
     const float r = sa.radius + sb.radius;
-    return SegmentDistance2(sa, sb) <= r * r;
+    const SegmentClosestPoints near = Mathf::ClosestPointsBetweenSegments(sa.a, sa.b, sb.a, sb.b);
+    const Vec3 gap = near.onFirst - near.onSecond;
+    return glm::dot(gap, gap) <= r * r;
   }
   struct Result : btDiscreteCollisionDetectorInterface::Result {
     bool touching = false;
