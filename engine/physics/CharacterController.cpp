@@ -1,17 +1,13 @@
+// The CharacterController component: its settings, its shape and what its
+// last move found. The moving itself is the character mover's (CharacterMover).
 #include "engine/physics/CharacterController.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
+#include <algorithm>
+
+#include "engine/physics/CharacterMover.h"
 #include "engine/scene/Serialize.h"
 
 namespace Engine {
-
-namespace {
-// The step being simulated: the fixed one inside fixed updates.
-float FrameTime() { return Time::inFixedTimeStep ? Time::fixedDeltaTime : Time::deltaTime; }
-}  // namespace
 
 Collider::ShapeDesc CharacterController::Describe() const {
   ShapeDesc d;
@@ -23,28 +19,10 @@ Collider::ShapeDesc CharacterController::Describe() const {
   return d;
 }
 
-CollisionFlags CharacterController::Move(Vec3 delta) {
-  const Vec3 before = transform()->position();
-  CollisionFlags flags = CollisionFlags::None;
-  if (glm::length(delta) >= minMoveDistance) {
-    if (auto* w = PhysicsWorld::Current(); w && isActiveAndEnabled())
-      flags = w->MoveCharacter(this, delta);
-    else
-      transform()->SetPosition(before + delta);
-  }
-  flags_ = flags;
-  grounded_ = HasFlag(flags, CollisionFlags::Below);
-  const float dt = FrameTime();
-  velocity_ = dt > 0 ? (transform()->position() - before) / dt : Vec3(0);
-  return flags;
-}
+CollisionFlags CharacterController::Move(Vec3 delta) { return CharacterMover::Move(*this, delta); }
 
 bool CharacterController::SimpleMove(Vec3 speed) {
-  const float dt = FrameTime();
-  fallSpeed_ = grounded_ ? Physics::gravity.y * dt : fallSpeed_ + Physics::gravity.y * dt;
-  Move(Vec3(speed.x * dt, fallSpeed_ * dt, speed.z * dt));
-  if (grounded_) fallSpeed_ = 0;
-  return grounded_;
+  return CharacterMover::SimpleMove(*this, speed);
 }
 
 ENGINE_REGISTER_TYPE(CharacterController, "CharacterController") {

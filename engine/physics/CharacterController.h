@@ -39,6 +39,7 @@ class CharacterController : public Collider {
   ShapeDesc Describe() const override;
 
  private:
+  friend struct CharacterMover;
   bool grounded_ = false;
   CollisionFlags flags_ = CollisionFlags::None;
   Vec3 velocity_{0};

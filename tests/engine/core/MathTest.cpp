@@ -254,16 +254,62 @@ TEST(MathVector, ClosestPointsBetweenSegments) {
       {"parallel apart", {0, 0, 0}, {1, 0, 0}, {3, 2, 0}, {5, 2, 0}, {1, 0, 0}, {3, 2, 0}},
       {"first is a point", {2, 3, 0}, {2, 3, 0}, {0, 0, 0}, {4, 0, 0}, {2, 3, 0}, {2, 0, 0}},
       {"second is a point", {0, 0, 0}, {4, 0, 0}, {9, 1, 0}, {9, 1, 0}, {4, 0, 0}, {9, 1, 0}},
+      {"both are points", {1, 2, 3}, {1, 2, 3}, {4, 6, 3}, {4, 6, 3}, {1, 2, 3}, {4, 6, 3}},
+      {"point before the second's start",
+       {-2, 1, 0},
+       {-2, 1, 0},
+       {0, 0, 0},
+       {4, 0, 0},
+       {-2, 1, 0},
+       {0, 0, 0}},
+      // Shorter than the point threshold of a naive test, still a segment.
+      {"first is very short",
+       {2, 1, 0},
+       {2, 1.00002f, 0},
+       {0, 0, 0},
+       {4, 0, 0},
+       {2, 1, 0},
+       {2, 0, 0}},
+      {"antiparallel apart", {0, 0, 0}, {1, 0, 0}, {5, 2, 0}, {3, 2, 0}, {1, 0, 0}, {3, 2, 0}},
+      {"parallel, second behind",
+       {0, 0, 0},
+       {1, 0, 0},
+       {-1, 1, 0},
+       {-3, 1, 0},
+       {0, 0, 0},
+       {-1, 1, 0}},
+      {"parallel far from the origin",
+       {500, 0, 300},
+       {501, 0, 300},
+       {503, 1, 300},
+       {504, 1, 300},
+       {501, 0, 300},
+       {503, 1, 300}},
   };
   for (const Case& c : cases) {
     const SegmentClosestPoints r = ClosestPointsBetweenSegments(c.a0, c.a1, c.b0, c.b1);
     EXPECT_TRUE(VecNear(c.onFirst, r.onFirst)) << c.name;
     EXPECT_TRUE(VecNear(c.onSecond, r.onSecond)) << c.name;
   }
-  // Overlapping parallel segments: any pair at the gap distance is right.
-  const SegmentClosestPoints r =
-      ClosestPointsBetweenSegments(Vec3(0, 0, 0), Vec3(4, 0, 0), Vec3(1, 1, 0), Vec3(3, 1, 0));
-  EXPECT_NEAR(Distance(r.onFirst, r.onSecond), 1, 1e-4f);
+  // Overlapping parallel segments: any pair at the gap distance is right, as
+  // long as both points lie on their segments.
+  struct Overlapping {
+    const char* name;
+    Vec3 a0, a1, b0, b1;
+    float gap;
+  };
+  const Overlapping overlapping[] = {
+      {"same direction", {0, 0, 0}, {4, 0, 0}, {1, 1, 0}, {3, 1, 0}, 1},
+      {"opposite directions", {0, 0, 0}, {4, 0, 0}, {3, 0, 2}, {-1, 0, 2}, 2},
+      {"collinear", {0, 0, 0}, {0, 0, 4}, {0, 0, 3}, {0, 0, 6}, 0},
+      {"long and vertical", {0, 0, 0}, {0, 50, 0}, {0.5f, 10, 0}, {0.5f, 60, 0}, 0.5f},
+  };
+  for (const Overlapping& c : overlapping) {
+    const SegmentClosestPoints r = ClosestPointsBetweenSegments(c.a0, c.a1, c.b0, c.b1);
+    EXPECT_NEAR(Distance(r.onFirst, r.onSecond), c.gap, 1e-4f) << c.name;
+    EXPECT_TRUE(VecNear(r.onFirst, ClosestPointOnSegment(r.onFirst, c.a0, c.a1))) << c.name;
+    EXPECT_TRUE(VecNear(r.onSecond, ClosestPointOnSegment(r.onSecond, c.b0, c.b1))) << c.name;
+  }
 }
 
 // ---- quaternions ----
