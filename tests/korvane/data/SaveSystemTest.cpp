@@ -4,7 +4,7 @@
 
 #include "Z_External/KorvaneFramework/data/SaveSystem.h"
 #include "engine/render/Texture2D.h"
-#include "tests/korvane/savedata/DataFolderFixture.h"
+#include "tests/korvane/data/DataFolderFixture.h"
 
 using Korvane::Data::SaveSystem;
 

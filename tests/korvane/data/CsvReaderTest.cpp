@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Z_External/KorvaneFramework/data/CsvReader.h"
-#include "tests/korvane/savedata/DataFolderFixture.h"
+#include "tests/korvane/data/DataFolderFixture.h"
 
 using Korvane::Data::CsvReader;
 using Rows = std::vector<std::vector<std::string>>;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Z_External/KorvaneFramework/data/SettingsFile.h"
-#include "tests/korvane/savedata/DataFolderFixture.h"
+#include "tests/korvane/data/DataFolderFixture.h"
 
 using Korvane::Data::SettingsFile;
 using EValueType = SettingsFile::EValueType;
