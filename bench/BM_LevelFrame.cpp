@@ -36,10 +36,10 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "game/CrowdCharacterController.h"
-#include "game/FallCollider.h"
-#include "game/Level.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/photo/FallCollider.h"
 
 #define BODYGUARD_BENCH_SHARED_MAIN
 #include "BM_RawDetourCrowd.cpp"

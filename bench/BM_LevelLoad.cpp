@@ -20,7 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/scene/SceneManager.h"
-#include "game/Level.h"
+#include "game/level/Level.h"
 
 namespace level_load {
 

@@ -18,10 +18,10 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/BodyGuardController.h"
-#include "game/CrowdCharacterController.h"
-#include "game/Level.h"
-#include "game/StarController.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
 
 namespace App {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/GUI.h"
-#include "game/CrowdCharacterController.h"
+#include "game/crowd/CrowdCharacterController.h"
 
 namespace App {
 namespace Diag = Korvane::Diagnostics;

@@ -26,8 +26,8 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
-#include "game/BodyguardGameManager.h"
-#include "game/Level.h"
+#include "game/level/BodyguardGameManager.h"
+#include "game/level/Level.h"
 
 namespace App {
 namespace {

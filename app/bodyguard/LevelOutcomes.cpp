@@ -7,7 +7,7 @@
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
 #include "engine/core/Find.h"
 #include "engine/core/Time.h"
-#include "game/StarController.h"
+#include "game/level/StarController.h"
 
 namespace App {
 namespace {

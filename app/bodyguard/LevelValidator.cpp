@@ -16,11 +16,11 @@
 #include "app/bodyguard/GameSession.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "game/CrowdBehaviourClimb.h"
-#include "game/CrowdBehaviourWaiter.h"
-#include "game/CrowdBehaviourZigZag.h"
-#include "game/CrowdCharacterController.h"
-#include "game/Level.h"
+#include "game/crowd/CrowdBehaviourClimb.h"
+#include "game/crowd/CrowdBehaviourWaiter.h"
+#include "game/crowd/CrowdBehaviourZigZag.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
 
 namespace App {
 namespace {

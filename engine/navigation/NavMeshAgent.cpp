@@ -1,13 +1,8 @@
 #include "engine/navigation/NavMeshAgent.h"
 
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -18,25 +13,14 @@
 
 namespace Engine {
 
-static_assert(std::is_same_v<dtPolyRef, std::uint32_t>, "poly refs are kept as 32-bit values");
-
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-const float* F(const Vec3& v) { return &v.x; }
-Vec3 V(const float* f) { return Vec3(f[0], f[1], f[2]); }
 
 std::string Describe(Vec3 p) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
   return buf;
-}
-
-bool Pending(unsigned char targetState) {
-  return targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-         targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-         targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 }  // namespace
@@ -52,23 +36,16 @@ static Vec3 DestinationExtents(const NavMeshAgent& a) {
   return Vec3(side, std::max(2.0f, 2 * a.height), side);
 }
 
-static dtCrowdAgentParams MakeParams(const NavMeshAgent& a, float maxSpeed, int filterIndex) {
-  dtCrowdAgentParams p{};
-  p.radius = std::max(a.radius, 0.01f);
-  p.height = std::max(a.height, 0.01f);
-  p.maxAcceleration = std::max(a.acceleration, 0.0f);
-  p.maxSpeed = std::max(maxSpeed, 0.0f);
-  p.collisionQueryRange = p.radius * 12;
-  p.pathOptimizationRange = p.radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (a.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
-    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType =
-        static_cast<unsigned char>(std::clamp(static_cast<int>(a.obstacleAvoidanceType) - 1, 0, 3));
-    p.separationWeight = 2;
-  }
-  p.queryFilterType = static_cast<unsigned char>(filterIndex);
-  return p;
+static CrowdAgentSettings MakeSettings(const NavMeshAgent& a, float maxSpeed, int filterIndex) {
+  CrowdAgentSettings s;
+  s.radius = std::max(a.radius, 0.01f);
+  s.height = std::max(a.height, 0.01f);
+  s.maxAcceleration = std::max(a.acceleration, 0.0f);
+  s.maxSpeed = std::max(maxSpeed, 0.0f);
+  if (a.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance)
+    s.avoidanceQuality = std::clamp(static_cast<int>(a.obstacleAvoidanceType) - 1, 0, 3);
+  s.filterIndex = filterIndex;
+  return s;
 }
 
 // ------------------------------------------------------------ public API
@@ -83,7 +60,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
     return false;
   }
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ < 0) {
+  if (!sys || !sys->hasCrowd() || crowdIndex_ < 0) {
     // Taken up when the agent gets onto a mesh.
     destination_ = target;
     destinationRef_ = 0;
@@ -108,7 +85,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
 
 bool NavMeshAgent::Warp(Vec3 position) {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!isActiveAndEnabled() || !sys || !sys->crowd()) {
+  if (!isActiveAndEnabled() || !sys || !sys->hasCrowd()) {
     transform()->SetPosition(position);
     return false;
   }
@@ -136,8 +113,8 @@ void NavMeshAgent::ResetPath() {
   deferredDestination_ = false;
   arrived_ = false;
   brakeSpeed_ = 0;
-  if (NavigationSystem* sys = NavigationSystem::Get(); sys && sys->crowd() && crowdIndex_ >= 0)
-    sys->crowd()->resetMoveTarget(crowdIndex_);
+  if (NavigationSystem* sys = NavigationSystem::Get(); sys && sys->hasCrowd() && crowdIndex_ >= 0)
+    sys->ResetCrowdTarget(crowdIndex_);
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
@@ -149,41 +126,37 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
 void NavMeshAgent::SetVelocity(Vec3 v) {
   velocity_ = v;
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ < 0) return;
-  dtCrowdAgent* ag = sys->crowd()->getEditableAgent(crowdIndex_);
-  dtVcopy(ag->vel, F(v));
+  if (!sys || !sys->hasCrowd() || crowdIndex_ < 0) return;
+  sys->SetCrowdAgentVelocity(crowdIndex_, v);
 }
 
 float NavMeshAgent::remainingDistance() const {
   if (!hasDestination_) return 0;
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ < 0) return kInfinity;
-  const dtCrowdAgent* ag = sys->crowd()->getAgent(crowdIndex_);
+  if (!sys || !sys->hasCrowd() || crowdIndex_ < 0) return kInfinity;
+  const CrowdAgentState ag = sys->CrowdAgent(crowdIndex_);
   if (arrived_) return glm::distance(nextPosition_, destination_);
-  if (Pending(ag->targetState) && !deferredDestination_)
-    return glm::distance(nextPosition_, destination_);
-  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID || deferredDestination_)
-    return RemainingAlongCorners();
+  if (ag.pending() && !deferredDestination_) return glm::distance(nextPosition_, destination_);
+  if (ag.target == CrowdTargetState::Valid || deferredDestination_) return RemainingAlongCorners();
   return kInfinity;
 }
 
 bool NavMeshAgent::hasPath() const {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!hasDestination_ || !sys || !sys->crowd() || crowdIndex_ < 0) return false;
-  const dtCrowdAgent* ag = sys->crowd()->getAgent(crowdIndex_);
-  return arrived_ || ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+  if (!hasDestination_ || !sys || !sys->hasCrowd() || crowdIndex_ < 0) return false;
+  return arrived_ || sys->CrowdAgent(crowdIndex_).target == CrowdTargetState::Valid;
 }
 
 bool NavMeshAgent::pathPending() const {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!hasDestination_ || !sys || !sys->crowd() || crowdIndex_ < 0) return false;
-  return Pending(sys->crowd()->getAgent(crowdIndex_)->targetState);
+  if (!hasDestination_ || !sys || !sys->hasCrowd() || crowdIndex_ < 0) return false;
+  return sys->CrowdAgent(crowdIndex_).pending();
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ < 0) return false;
-  return sys->crowd()->getAgent(crowdIndex_)->state != DT_CROWDAGENT_STATE_INVALID;
+  if (!sys || !sys->hasCrowd() || crowdIndex_ < 0) return false;
+  return sys->CrowdAgent(crowdIndex_).onMesh;
 }
 
 void NavMeshAgent::OnEnable() {
@@ -214,13 +187,13 @@ void NavMeshAgent::OnDestroy() {
 
 void NavMeshAgent::Join() {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ >= 0) return;
+  if (!sys || !sys->hasCrowd() || crowdIndex_ >= 0) return;
   Place(transform()->position(), true);
 }
 
 void NavMeshAgent::Leave() {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (sys && sys->crowd() && crowdIndex_ >= 0) sys->crowd()->removeAgent(crowdIndex_);
+  if (sys && sys->hasCrowd() && crowdIndex_ >= 0) sys->LeaveCrowd(crowdIndex_);
   crowdIndex_ = -1;
 }
 
@@ -242,8 +215,8 @@ bool NavMeshAgent::Place(Vec3 position, bool warnIfOff) {
   }
   warnedOffMesh_ = false;
   const float maxSpeed = stopped_ ? 0.0f : speed;
-  const dtCrowdAgentParams params = MakeParams(*this, maxSpeed, filterIndex_);
-  const int index = sys->JoinCrowd(this, point, &params);
+  const CrowdAgentSettings params = MakeSettings(*this, maxSpeed, filterIndex_);
+  const int index = sys->JoinCrowd(point, params);
   if (index < 0) {
     Debug::LogWarning("NavMeshAgent on '" + objectName() + "' could not join the crowd",
                       sceneObject());
@@ -281,8 +254,6 @@ bool NavMeshAgent::Place(Vec3 position, bool warnIfOff) {
 
 void NavMeshAgent::ApplyDestination(std::uint32_t ref, Vec3 point) {
   NavigationSystem* sys = NavigationSystem::Get();
-  dtCrowd* crowd = sys->crowd();
-  dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
   const bool near =
       hasDestination_ && !arrived_ && glm::distance(point, destination_) <= kAdjustDistance;
   destination_ = point;
@@ -290,34 +261,20 @@ void NavMeshAgent::ApplyDestination(std::uint32_t ref, Vec3 point) {
   hasDestination_ = true;
   arrived_ = false;
   if (near) {
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
-      const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
-      if (ag->corridor.moveTargetPosition(F(point), sys->navMesh()->query(), filter)) {
-        const float* end = ag->corridor.getTarget();
-        // The end slides along walls; if it could not get there, plan for real.
-        if (dtVdist2DSqr(end, F(point)) < 0.05f * 0.05f) {
-          dtVcopy(ag->targetPos, end);
-          ag->targetRef = ag->corridor.getLastPoly();
-          deferredDestination_ = false;
-          return;
-        }
-      }
-    } else if (Pending(ag->targetState)) {
-      // Restarting the request would starve an agent re-targeted every frame.
-      if (ref == ag->targetRef)
-        dtVcopy(ag->targetPos, F(point));
-      else
-        deferredDestination_ = true;
-      return;
+    switch (sys->SlideCrowdTarget(crowdIndex_, ref, point)) {
+      case CrowdTargetSlide::Slid: deferredDestination_ = false; return;
+      case CrowdTargetSlide::Kept: return;
+      case CrowdTargetSlide::Deferred: deferredDestination_ = true; return;
+      case CrowdTargetSlide::Replan: break;
     }
   }
   deferredDestination_ = false;
-  crowd->requestMoveTarget(crowdIndex_, ref, F(point));
+  sys->RequestCrowdTarget(crowdIndex_, ref, point);
 }
 
 void NavMeshAgent::ApplyParameters() {
   NavigationSystem* sys = NavigationSystem::Get();
-  if (!sys || !sys->crowd() || crowdIndex_ < 0) return;
+  if (!sys || !sys->hasCrowd() || crowdIndex_ < 0) return;
   if (applied_.filter != areaMask) filterIndex_ = sys->FilterFor(areaMask);
   float maxSpeed = stopped_ ? 0.0f : speed;
   if (brakeSpeed_ > 0) maxSpeed = std::min(maxSpeed, brakeSpeed_);
@@ -325,25 +282,14 @@ void NavMeshAgent::ApplyParameters() {
       applied_.acceleration == acceleration && applied_.maxSpeed == maxSpeed &&
       applied_.avoidance == static_cast<int>(obstacleAvoidanceType) && applied_.filter == areaMask)
     return;
-  const dtCrowdAgentParams params = MakeParams(*this, maxSpeed, filterIndex_);
-  sys->crowd()->updateAgentParameters(crowdIndex_, &params);
+  sys->SetCrowdAgentSettings(crowdIndex_, MakeSettings(*this, maxSpeed, filterIndex_));
   applied_ = {radius,  height, acceleration, maxSpeed, static_cast<int>(obstacleAvoidanceType),
               areaMask};
 }
 
 void NavMeshAgent::Teleport(std::uint32_t ref, Vec3 point) {
   NavigationSystem* sys = NavigationSystem::Get();
-  dtCrowdAgent* ag = sys->crowd()->getEditableAgent(crowdIndex_);
-  ag->corridor.reset(ref, F(point));
-  ag->boundary.reset();
-  dtVcopy(ag->npos, F(point));
-  dtVset(ag->vel, 0, 0, 0);
-  dtVset(ag->dvel, 0, 0, 0);
-  dtVset(ag->nvel, 0, 0, 0);
-  ag->state = DT_CROWDAGENT_STATE_WALKING;
-  ag->topologyOptTime = 0;
-  ag->nneis = 0;
-  ag->ncorners = 0;
+  sys->WarpCrowdAgent(crowdIndex_, ref, point);
   nextPosition_ = point;
   velocity_ = Vec3(0);
   warnedOffMesh_ = false;
@@ -358,44 +304,33 @@ void NavMeshAgent::Teleport(std::uint32_t ref, Vec3 point) {
                          destPoint)) {
       destinationRef_ = destRef;
       destination_ = destPoint;
-      sys->crowd()->requestMoveTarget(crowdIndex_, destRef, F(destPoint));
+      sys->RequestCrowdTarget(crowdIndex_, destRef, destPoint);
     } else {
-      sys->crowd()->resetMoveTarget(crowdIndex_);
+      sys->ResetCrowdTarget(crowdIndex_);
     }
   } else {
-    sys->crowd()->resetMoveTarget(crowdIndex_);
+    sys->ResetCrowdTarget(crowdIndex_);
   }
 }
 
 float NavMeshAgent::RemainingAlongCorners() const {
-  const dtCrowdAgent* ag = NavigationSystem::Get()->crowd()->getAgent(crowdIndex_);
-  Vec3 previous = nextPosition_;
-  float total = 0;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    const Vec3 corner = V(&ag->cornerVerts[i * 3]);
-    total += glm::distance(previous, corner);
-    previous = corner;
-  }
-  const bool reachesEnd =
-      ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-  if (!reachesEnd) total += glm::distance(previous, V(ag->corridor.getTarget()));
-  return total;
+  return NavigationSystem::Get()->RemainingAlongCorners(crowdIndex_, nextPosition_);
 }
 
 bool NavMeshAgent::Recover() {
   // A carved obstacle covered the agent beyond the crowd's own search: put it
   // on the nearest ground left, so it never stands inside the obstacle.
   NavigationSystem* sys = NavigationSystem::Get();
-  const dtCrowdAgent* ag = sys->crowd()->getAgent(crowdIndex_);
+  const Vec3 lostAt = sys->CrowdAgent(crowdIndex_).position;
   std::uint32_t ref = 0;
   Vec3 point(0);
-  if (sys->FindNearest(V(ag->npos), PlacementExtents(*this) * 3.0f, filterIndex_, ref, point)) {
+  if (sys->FindNearest(lostAt, PlacementExtents(*this) * 3.0f, filterIndex_, ref, point)) {
     Teleport(ref, point);
     return true;
   }
   if (!warnedOffMesh_)
     Debug::LogWarning(
-        "NavMeshAgent on '" + objectName() + "' lost the NavMesh at " + Describe(V(ag->npos)),
+        "NavMeshAgent on '" + objectName() + "' lost the NavMesh at " + Describe(lostAt),
         sceneObject());
   warnedOffMesh_ = true;
   return false;
@@ -406,52 +341,14 @@ void NavMeshAgent::RepairPath() {
   // through it. Left to the crowd, every such agent queues for a full replan,
   // and with arms re-carved each frame next to where all fans head, the
   // queue never drains. Most paths only need their voided part walked again.
-  NavigationSystem* sys = NavigationSystem::Get();
-  dtCrowd* crowd = sys->crowd();
-  dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
-  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
-  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID &&
-      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE &&
-      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+  Vec3 end(0);
+  std::uint32_t endRef = 0;
+  if (!NavigationSystem::Get()->RepairCrowdPath(crowdIndex_, DestinationExtents(*this), end,
+                                                endRef))
     return;
-  dtNavMeshQuery* query = sys->navMesh()->query();
-  const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
-  dtPathCorridor& corridor = ag->corridor;
-  const bool targetValid = query->isValidPolyRef(ag->targetRef, filter);
-  if (targetValid && corridor.isValid(corridor.getPathCount(), query, filter) &&
-      ag->targetState == DT_CROWDAGENT_TARGET_VALID)
-    return;
-  dtPolyRef start = corridor.getFirstPoly();
-  Vec3 startPos = V(ag->npos);
-  if (!query->isValidPolyRef(start, filter)) {
-    std::uint32_t ref = 0;
-    if (!sys->FindNearest(startPos, V(crowd->getQueryHalfExtents()), ag->params.queryFilterType,
-                          ref, startPos))
-      return;  // the crowd finds it lost and Recover takes over
-    start = ref;
-  }
-  Vec3 goal = V(ag->targetPos);
-  std::uint32_t goalRef = ag->targetRef;
-  if (!targetValid &&
-      !sys->FindNearest(goal, DestinationExtents(*this), ag->params.queryFilterType, goalRef, goal))
-    return;
-  corridor.trimInvalidPath(start, F(startPos), query, filter);
-  dtVcopy(ag->npos, F(startPos));
-  ag->boundary.reset();
-  if (!corridor.moveTargetPosition(F(goal), query, filter) ||
-      dtVdist2DSqr(corridor.getTarget(), F(goal)) >= 0.05f * 0.05f) {
-    // Blocked on the way: plan it properly.
-    crowd->requestMoveTarget(crowdIndex_, goalRef, F(goal));
-    return;
-  }
-  dtVcopy(ag->targetPos, corridor.getTarget());
-  ag->targetRef = corridor.getLastPoly();
-  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
-  ag->targetReplan = false;
-  ag->targetPathqRef = DT_PATHQ_INVALID;
   if (!deferredDestination_) {
-    destination_ = V(ag->targetPos);
-    destinationRef_ = ag->targetRef;
+    destination_ = end;
+    destinationRef_ = endRef;
   }
 }
 
@@ -464,7 +361,6 @@ void NavMeshAgent::BeforeCrowdStep() {
       Place(t->position(), true);
     return;
   }
-  dtCrowd* crowd = sys->crowd();
   if (updatePosition && t->version() != writtenVersion_) {
     // Something else moved the transform: the agent follows it.
     const Vec3 position = t->position();
@@ -482,8 +378,7 @@ void NavMeshAgent::BeforeCrowdStep() {
     }
   }
   ApplyParameters();
-  const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+  if (!sys->CrowdAgent(crowdIndex_).onMesh) {
     Recover();
     return;
   }
@@ -491,7 +386,7 @@ void NavMeshAgent::BeforeCrowdStep() {
     seenRevision_ = sys->navMesh()->revision();
     if (hasDestination_ && !arrived_) RepairPath();
   }
-  if (deferredDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+  if (deferredDestination_ && sys->CrowdAgent(crowdIndex_).target == CrowdTargetState::Valid) {
     arrived_ = false;
     ApplyDestination(destinationRef_, destination_);
   }
@@ -500,22 +395,24 @@ void NavMeshAgent::BeforeCrowdStep() {
 void NavMeshAgent::AfterCrowdStep(float dt) {
   if (crowdIndex_ < 0) return;
   NavigationSystem* sys = NavigationSystem::Get();
-  dtCrowd* crowd = sys->crowd();
-  const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) Recover();
-  nextPosition_ = V(ag->npos);
-  velocity_ = V(ag->vel);
+  CrowdAgentState ag = sys->CrowdAgent(crowdIndex_);
+  if (!ag.onMesh) {
+    Recover();
+    ag = sys->CrowdAgent(crowdIndex_);
+  }
+  nextPosition_ = ag.position;
+  velocity_ = ag.velocity;
 
-  if (hasDestination_ && !arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+  if (hasDestination_ && !arrived_ && ag.target == CrowdTargetState::Valid &&
       !deferredDestination_) {
     const float stopAt = std::max(stoppingDistance, kArrivalTolerance);
     const float remaining = RemainingAlongCorners();
     if (remaining <= stopAt) {
       arrived_ = true;
       brakeSpeed_ = 0;
-      crowd->resetMoveTarget(crowdIndex_);
+      sys->ResetCrowdTarget(crowdIndex_);
       if (autoBraking) {
-        dtVset(crowd->getEditableAgent(crowdIndex_)->vel, 0, 0, 0);
+        sys->SetCrowdAgentVelocity(crowdIndex_, Vec3(0));
         velocity_ = Vec3(0);
       }
       ApplyParameters();
@@ -537,7 +434,7 @@ void NavMeshAgent::AfterCrowdStep(float dt) {
     if (sys->FindNearest(destination_, DestinationExtents(*this), filterIndex_, ref, point)) {
       arrived_ = false;
       destinationRef_ = ref;
-      crowd->requestMoveTarget(crowdIndex_, ref, F(point));
+      sys->RequestCrowdTarget(crowdIndex_, ref, point);
     }
   }
 

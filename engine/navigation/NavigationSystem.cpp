@@ -1,13 +1,17 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 
@@ -21,6 +25,40 @@ constexpr int kMaxTileRebuildsPerFrame = 64;
 constexpr int kInitialCrowdCapacity = 128;
 
 const SystemRegistrar kRegistrar{200, [] { return std::make_unique<NavigationSystem>(); }};
+
+static_assert(std::is_same_v<dtPolyRef, std::uint32_t>, "poly refs are kept as 32-bit values");
+static_assert(DT_CROWDAGENT_TARGET_NONE == static_cast<int>(CrowdTargetState::None) &&
+                  DT_CROWDAGENT_TARGET_FAILED == static_cast<int>(CrowdTargetState::Failed) &&
+                  DT_CROWDAGENT_TARGET_VALID == static_cast<int>(CrowdTargetState::Valid) &&
+                  DT_CROWDAGENT_TARGET_REQUESTING ==
+                      static_cast<int>(CrowdTargetState::Requesting) &&
+                  DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ==
+                      static_cast<int>(CrowdTargetState::WaitingForQueue) &&
+                  DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ==
+                      static_cast<int>(CrowdTargetState::WaitingForPath) &&
+                  DT_CROWDAGENT_TARGET_VELOCITY == static_cast<int>(CrowdTargetState::Velocity),
+              "target states follow the crowd's own numbering");
+
+const float* F(const Vec3& v) { return &v.x; }
+Vec3 V(const float* f) { return Vec3(f[0], f[1], f[2]); }
+
+dtCrowdAgentParams MakeParams(const CrowdAgentSettings& s) {
+  dtCrowdAgentParams p{};
+  p.radius = s.radius;
+  p.height = s.height;
+  p.maxAcceleration = s.maxAcceleration;
+  p.maxSpeed = s.maxSpeed;
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (s.avoidanceQuality >= 0) {
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(s.avoidanceQuality);
+    p.separationWeight = 2;
+  }
+  p.queryFilterType = static_cast<unsigned char>(s.filterIndex);
+  return p;
+}
 
 }  // namespace
 
@@ -95,15 +133,145 @@ void NavigationSystem::RebuildCrowd(int capacity) {
   for (auto& [a, p] : members) a->Place(p, false);
 }
 
-int NavigationSystem::JoinCrowd(NavMeshAgent* /*agent*/, Vec3 position, const void* params) {
+int NavigationSystem::JoinCrowd(Vec3 position, const CrowdAgentSettings& settings) {
   if (!crowd_) return -1;
-  const auto* p = static_cast<const dtCrowdAgentParams*>(params);
-  int index = crowd_->addAgent(&position.x, p);
+  const dtCrowdAgentParams params = MakeParams(settings);
+  int index = crowd_->addAgent(&position.x, &params);
   if (index < 0 && crowd_->getAgentCount() < (1 << 16)) {
     RebuildCrowd(crowdCapacity_ * 2);
-    index = crowd_->addAgent(&position.x, p);
+    index = crowd_->addAgent(&position.x, &params);
   }
   return index;
+}
+
+void NavigationSystem::LeaveCrowd(int index) { crowd_->removeAgent(index); }
+
+void NavigationSystem::SetCrowdAgentSettings(int index, const CrowdAgentSettings& settings) {
+  const dtCrowdAgentParams params = MakeParams(settings);
+  crowd_->updateAgentParameters(index, &params);
+}
+
+CrowdAgentState NavigationSystem::CrowdAgent(int index) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(index);
+  CrowdAgentState state;
+  state.onMesh = ag->state != DT_CROWDAGENT_STATE_INVALID;
+  state.target = static_cast<CrowdTargetState>(ag->targetState);
+  state.position = V(ag->npos);
+  state.velocity = V(ag->vel);
+  return state;
+}
+
+void NavigationSystem::SetCrowdAgentVelocity(int index, Vec3 velocity) {
+  dtVcopy(crowd_->getEditableAgent(index)->vel, F(velocity));
+}
+
+void NavigationSystem::RequestCrowdTarget(int index, std::uint32_t ref, Vec3 point) {
+  crowd_->requestMoveTarget(index, ref, F(point));
+}
+
+void NavigationSystem::ResetCrowdTarget(int index) { crowd_->resetMoveTarget(index); }
+
+CrowdTargetSlide NavigationSystem::SlideCrowdTarget(int index, std::uint32_t ref, Vec3 point) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(index);
+  const auto target = static_cast<CrowdTargetState>(ag->targetState);
+  if (target == CrowdTargetState::Valid && ag->corridor.getPathCount() > 0) {
+    const dtQueryFilter* filter = crowd_->getFilter(ag->params.queryFilterType);
+    if (ag->corridor.moveTargetPosition(F(point), data_->query(), filter)) {
+      const float* end = ag->corridor.getTarget();
+      // The end slides along walls; if it could not get there, plan for real.
+      if (dtVdist2DSqr(end, F(point)) < 0.05f * 0.05f) {
+        dtVcopy(ag->targetPos, end);
+        ag->targetRef = ag->corridor.getLastPoly();
+        return CrowdTargetSlide::Slid;
+      }
+    }
+    return CrowdTargetSlide::Replan;
+  }
+  if (IsPendingTarget(target)) {
+    // Restarting the request would starve an agent re-targeted every frame.
+    if (ref == ag->targetRef) {
+      dtVcopy(ag->targetPos, F(point));
+      return CrowdTargetSlide::Kept;
+    }
+    return CrowdTargetSlide::Deferred;
+  }
+  return CrowdTargetSlide::Replan;
+}
+
+void NavigationSystem::WarpCrowdAgent(int index, std::uint32_t ref, Vec3 point) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(index);
+  ag->corridor.reset(ref, F(point));
+  ag->boundary.reset();
+  dtVcopy(ag->npos, F(point));
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  ag->topologyOptTime = 0;
+  ag->nneis = 0;
+  ag->ncorners = 0;
+}
+
+float NavigationSystem::RemainingAlongCorners(int index, Vec3 from) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(index);
+  Vec3 previous = from;
+  float total = 0;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const Vec3 corner = V(&ag->cornerVerts[i * 3]);
+    total += glm::distance(previous, corner);
+    previous = corner;
+  }
+  const bool reachesEnd =
+      ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (!reachesEnd) total += glm::distance(previous, V(ag->corridor.getTarget()));
+  return total;
+}
+
+bool NavigationSystem::RepairCrowdPath(int index, Vec3 targetExtents, Vec3& target,
+                                       std::uint32_t& targetRef) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(index);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID &&
+      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE &&
+      ag->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+    return false;
+  dtNavMeshQuery* query = data_->query();
+  const dtQueryFilter* filter = crowd_->getFilter(ag->params.queryFilterType);
+  dtPathCorridor& corridor = ag->corridor;
+  const bool targetValid = query->isValidPolyRef(ag->targetRef, filter);
+  if (targetValid && corridor.isValid(corridor.getPathCount(), query, filter) &&
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+    return false;
+  dtPolyRef start = corridor.getFirstPoly();
+  Vec3 startPos = V(ag->npos);
+  if (!query->isValidPolyRef(start, filter)) {
+    std::uint32_t ref = 0;
+    if (!FindNearest(startPos, V(crowd_->getQueryHalfExtents()), ag->params.queryFilterType, ref,
+                     startPos))
+      return false;  // the crowd finds it lost and the agent recovers
+    start = ref;
+  }
+  Vec3 goal = V(ag->targetPos);
+  std::uint32_t goalRef = ag->targetRef;
+  if (!targetValid && !FindNearest(goal, targetExtents, ag->params.queryFilterType, goalRef, goal))
+    return false;
+  corridor.trimInvalidPath(start, F(startPos), query, filter);
+  dtVcopy(ag->npos, F(startPos));
+  ag->boundary.reset();
+  if (!corridor.moveTargetPosition(F(goal), query, filter) ||
+      dtVdist2DSqr(corridor.getTarget(), F(goal)) >= 0.05f * 0.05f) {
+    // Blocked on the way: plan it properly.
+    crowd_->requestMoveTarget(index, goalRef, F(goal));
+    return false;
+  }
+  dtVcopy(ag->targetPos, corridor.getTarget());
+  ag->targetRef = corridor.getLastPoly();
+  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  ag->targetReplan = false;
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+  target = V(ag->targetPos);
+  targetRef = ag->targetRef;
+  return true;
 }
 
 int NavigationSystem::FilterFor(int areaMask) {

@@ -22,6 +22,52 @@ class NavMeshAgent;
 class NavMeshObstacle;
 class NavMeshSurface;
 
+// What the crowd is given for one agent, already clamped by the agent.
+struct CrowdAgentSettings {
+  float radius = 0;
+  float height = 0;
+  float maxAcceleration = 0;
+  float maxSpeed = 0;
+  // -1 for none; 0 (cheap) to 3 (thorough) otherwise.
+  int avoidanceQuality = -1;
+  int filterIndex = 0;
+};
+
+// Where an agent's move request stands.
+enum class CrowdTargetState {
+  None,
+  Failed,
+  Valid,
+  Requesting,
+  WaitingForQueue,
+  WaitingForPath,
+  Velocity
+};
+
+// A path is asked for but not there yet.
+inline bool IsPendingTarget(CrowdTargetState target) {
+  return target == CrowdTargetState::Requesting || target == CrowdTargetState::WaitingForQueue ||
+         target == CrowdTargetState::WaitingForPath;
+}
+
+// One crowd member as the last step (or the last change) left it.
+struct CrowdAgentState {
+  // False once the crowd lost the mesh under the agent.
+  bool onMesh = false;
+  CrowdTargetState target = CrowdTargetState::None;
+  Vec3 position{0};
+  Vec3 velocity{0};
+  bool pending() const { return IsPendingTarget(target); }
+};
+
+// How a destination close to the current one was taken up.
+enum class CrowdTargetSlide {
+  Slid,      // the path's end moved there; no new plan
+  Kept,      // the pending request now ends there
+  Deferred,  // a pending request to elsewhere: ask again once it arrives
+  Replan,    // none of these: the caller requests a new path
+};
+
 class NavigationSystem final : public EngineSystem {
  public:
   NavigationSystem();
@@ -35,7 +81,8 @@ class NavigationSystem final : public EngineSystem {
   // Drops the mesh if `owner` built the active one.
   void ClearNavMesh(const NavMeshSurface* owner);
   NavMeshData* navMesh() const { return data_.get(); }
-  dtCrowd* crowd() const { return crowd_; }
+  // Whether agents can join: a mesh is active and its crowd exists.
+  bool hasCrowd() const { return crowd_ != nullptr; }
 
   void AddAgent(NavMeshAgent* agent);
   void RemoveAgent(NavMeshAgent* agent);
@@ -44,7 +91,26 @@ class NavigationSystem final : public EngineSystem {
   std::size_t AgentCount() const { return agents_.size(); }
 
   // Crowd slot for a new agent (-1 on failure); the crowd grows when full.
-  int JoinCrowd(NavMeshAgent* agent, Vec3 position, const void* params);
+  int JoinCrowd(Vec3 position, const CrowdAgentSettings& settings);
+  void LeaveCrowd(int index);
+  void SetCrowdAgentSettings(int index, const CrowdAgentSettings& settings);
+  CrowdAgentState CrowdAgent(int index) const;
+  void SetCrowdAgentVelocity(int index, Vec3 velocity);
+  // Plans a path to the point on polygon `ref`; ResetCrowdTarget drops it.
+  void RequestCrowdTarget(int index, std::uint32_t ref, Vec3 point);
+  void ResetCrowdTarget(int index);
+  // Tries to reach a point near the current target without planning anew.
+  CrowdTargetSlide SlideCrowdTarget(int index, std::uint32_t ref, Vec3 point);
+  // Puts the agent on `point` standing still, its path and neighbours forgotten.
+  void WarpCrowdAgent(int index, std::uint32_t ref, Vec3 point);
+  // Length from `from` along the corners the agent looks ahead at, then
+  // straight to its path's end when the corners stop short of it.
+  float RemainingAlongCorners(int index, Vec3 from) const;
+  // Mends a path that re-carved tiles voided by walking only the voided part
+  // again (a fresh plan is requested when that is blocked). True when mended
+  // in place: then `target` and `targetRef` are the path's new end. A lost
+  // target is looked for within `targetExtents`.
+  bool RepairCrowdPath(int index, Vec3 targetExtents, Vec3& target, std::uint32_t& targetRef);
   // Query filter index of an area mask (0 for all areas).
   int FilterFor(int areaMask);
 

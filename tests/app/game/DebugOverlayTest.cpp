@@ -19,7 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
-#include "game/CrowdCharacterController.h"
+#include "game/crowd/CrowdCharacterController.h"
 
 namespace {
 namespace Diag = Korvane::Diagnostics;

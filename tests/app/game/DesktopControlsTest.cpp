@@ -20,8 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecording.h"
-#include "game/BodyGuardController.h"
-#include "game/Level.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/level/Level.h"
 
 namespace desktop_controls_test {
 namespace Menu = Korvane::UI::DefaultLevelMenu;

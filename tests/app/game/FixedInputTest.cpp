@@ -16,8 +16,8 @@
 #include "app/bodyguard/LevelValidator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Transform.h"
-#include "game/BodyGuardController.h"
-#include "game/Level.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/level/Level.h"
 
 namespace {
 using App::FixedInput;

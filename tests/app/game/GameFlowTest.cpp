@@ -25,12 +25,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/BodyguardGameManager.h"
-#include "game/BodyguardLevelPanel.h"
-#include "game/CrowdCharacterController.h"
-#include "game/Level.h"
-#include "game/PhotographController.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/BodyguardGameManager.h"
+#include "game/level/BodyguardLevelPanel.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/photo/PhotographController.h"
 
 namespace {
 namespace Events = Korvane::Game::GlobalEvent;

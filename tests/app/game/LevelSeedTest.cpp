@@ -11,7 +11,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "game/CrowdCharacterController.h"
+#include "game/crowd/CrowdCharacterController.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "game/BodyGuardController.h"
-#include "game/CrowdCharacterController.h"
-#include "game/Level.h"
-#include "game/StarController.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
 
 namespace pause_test {
 namespace Menu = Korvane::UI::DefaultLevelMenu;

@@ -29,14 +29,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/BodyGuardController.h"
-#include "game/BodyguardLevelPanel.h"
-#include "game/CrowdCharacterController.h"
-#include "game/Level.h"
-#include "game/StarController.h"
-#include "game/StarEmojiBadge.h"
-#include "game/StarFlinch.h"
-#include "game/ThreatMarker.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/BodyguardLevelPanel.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/level/StarEmojiBadge.h"
+#include "game/level/StarFlinch.h"
+#include "game/level/ThreatMarker.h"
 
 namespace {
 namespace Menu = Korvane::UI::DefaultLevelMenu;

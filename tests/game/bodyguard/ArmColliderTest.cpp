@@ -2,7 +2,7 @@
 // box's size, the hand pinned to the blocker's end, the arm length, the
 // keyboard stretch and misuse.
 #include "engine/input/Input.h"
-#include "game/ArmStretcherInput.h"
+#include "game/bodyguard/ArmStretcherInput.h"
 #include "tests/game/bodyguard/BodyguardRig.h"
 
 namespace bodyguard_test {

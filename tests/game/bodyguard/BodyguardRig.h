@@ -17,11 +17,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/BodyGuardController.h"
-#include "game/BodyguardBicep.h"
-#include "game/CrowdCharacterController.h"
-#include "game/StarController.h"
-#include "game/SweatUI.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/bodyguard/BodyguardBicep.h"
+#include "game/bodyguard/SweatUI.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/StarController.h"
 
 namespace bodyguard_test {
 

@@ -2,7 +2,7 @@
 // tone that rises as the biceps swell, and a pop when they burst.
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
-#include "game/GameAudio.h"
+#include "game/level/GameAudio.h"
 #include "tests/game/bodyguard/BodyguardRig.h"
 
 namespace bodyguard_test {

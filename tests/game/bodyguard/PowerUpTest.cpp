@@ -2,7 +2,7 @@
 // timePerBicep with longer arms, held and taken back in timer mode, kept in
 // pusher mode; the appearance sequences that queue on the arms; the sweat drops.
 #include "engine/physics/BoxCollider.h"
-#include "game/PowerUp.h"
+#include "game/bodyguard/PowerUp.h"
 #include "tests/game/bodyguard/BodyguardRig.h"
 
 namespace bodyguard_test {

@@ -7,8 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/BlinkController.h"
-#include "game/HairController.h"
+#include "game/cosmetics/BlinkController.h"
+#include "game/cosmetics/HairController.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "game/BoneLookAt.h"
+#include "game/cosmetics/BoneLookAt.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/FaceCamera.h"
-#include "game/Rotate.h"
-#include "game/RotateObject.h"
-#include "game/ScalingEffect.h"
-#include "game/ShakingEffect.h"
+#include "game/cosmetics/FaceCamera.h"
+#include "game/cosmetics/Rotate.h"
+#include "game/cosmetics/RotateObject.h"
+#include "game/cosmetics/ScalingEffect.h"
+#include "game/cosmetics/ShakingEffect.h"
 
 namespace {
 

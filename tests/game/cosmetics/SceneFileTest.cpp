@@ -5,9 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneFile.h"
-#include "game/BoneLookAt.h"
-#include "game/ShakingEffect.h"
-#include "game/SpriteTextureIndexer.h"
+#include "game/cosmetics/BoneLookAt.h"
+#include "game/cosmetics/ShakingEffect.h"
+#include "game/cosmetics/SpriteTextureIndexer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "game/SpriteTextureIndexer.h"
+#include "game/cosmetics/SpriteTextureIndexer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/Wardrobe.h"
+#include "game/cosmetics/Wardrobe.h"
 
 namespace {
 

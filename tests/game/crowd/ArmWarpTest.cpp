@@ -3,7 +3,7 @@
 // of him as pushed.
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/BodyGuardController.h"
+#include "game/bodyguard/BodyGuardController.h"
 #include "tests/game/crowd/CrowdRig.h"
 
 namespace crowd_test {

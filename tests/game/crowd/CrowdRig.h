@@ -17,12 +17,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/CrowdBehaviourClimb.h"
-#include "game/CrowdBehaviourDefault.h"
-#include "game/CrowdBehaviourWaiter.h"
-#include "game/CrowdBehaviourZigZag.h"
-#include "game/CrowdCharacterController.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdBehaviourClimb.h"
+#include "game/crowd/CrowdBehaviourDefault.h"
+#include "game/crowd/CrowdBehaviourWaiter.h"
+#include "game/crowd/CrowdBehaviourZigZag.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/StarController.h"
 
 namespace crowd_test {
 

@@ -16,8 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
-#include "game/Formation.h"
-#include "game/PublicCharacterController.h"
+#include "game/crowd/Formation.h"
+#include "game/crowd/PublicCharacterController.h"
 #include "tests/game/crowd/CrowdRig.h"
 
 namespace crowd_test {

@@ -7,8 +7,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneFile.h"
-#include "game/FallCollider.h"
-#include "game/Formation.h"
+#include "game/crowd/Formation.h"
+#include "game/photo/FallCollider.h"
 #include "tests/game/crowd/CrowdRig.h"
 
 namespace crowd_test {

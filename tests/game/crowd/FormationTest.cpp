@@ -9,10 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
-#include "game/CrowdCharacterSpawner.h"
-#include "game/Formation.h"
-#include "game/PublicCharacterController.h"
-#include "game/PublicSpawner.h"
+#include "game/crowd/CrowdCharacterSpawner.h"
+#include "game/crowd/Formation.h"
+#include "game/crowd/PublicCharacterController.h"
+#include "game/crowd/PublicSpawner.h"
 #include "tests/game/crowd/CrowdRig.h"
 
 namespace crowd_test {

@@ -6,8 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
-#include "game/CameraController.h"
-#include "game/StarController.h"
+#include "game/level/CameraController.h"
+#include "game/level/StarController.h"
 
 using Engine::Vec3;
 

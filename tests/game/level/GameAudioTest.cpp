@@ -31,12 +31,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "game/BodyguardBicep.h"
-#include "game/CrowdBehaviourDefault.h"
-#include "game/FallCollider.h"
-#include "game/GameAudio.h"
-#include "game/Level.h"
-#include "game/PhotographController.h"
+#include "game/bodyguard/BodyguardBicep.h"
+#include "game/crowd/CrowdBehaviourDefault.h"
+#include "game/level/GameAudio.h"
+#include "game/level/Level.h"
+#include "game/photo/FallCollider.h"
+#include "game/photo/PhotographController.h"
 #include "tests/game/level/StarRig.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/scene/SceneManager.h"
-#include "game/BodyguardGameManager.h"
+#include "game/level/BodyguardGameManager.h"
 
 using Korvane::Game::GlobalGameEvents;
 using Korvane::Game::IGameManager;

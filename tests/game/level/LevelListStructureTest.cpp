@@ -19,14 +19,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
-#include "game/CarController.h"
-#include "game/CrowdCharacterController.h"
-#include "game/FallCollider.h"
-#include "game/Formation.h"
-#include "game/Level.h"
-#include "game/PhotographController.h"
-#include "game/PublicSpawner.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/crowd/Formation.h"
+#include "game/crowd/PublicSpawner.h"
+#include "game/level/CarController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/photo/FallCollider.h"
+#include "game/photo/PhotographController.h"
 
 namespace {
 

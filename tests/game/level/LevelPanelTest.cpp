@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/BodyguardLevelPanel.h"
+#include "game/level/BodyguardLevelPanel.h"
 #include "tests/game/level/StarRig.h"
 
 using Engine::Vec3;

@@ -19,12 +19,12 @@
 #include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/BodyguardGameManager.h"
-#include "game/BodyguardLevelPanel.h"
-#include "game/CameraController.h"
-#include "game/Level.h"
-#include "game/StarController.h"
-#include "game/StarSpotlight.h"
+#include "game/level/BodyguardGameManager.h"
+#include "game/level/BodyguardLevelPanel.h"
+#include "game/level/CameraController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/level/StarSpotlight.h"
 #include "tests/game/level/StarRig.h"
 
 namespace fs = std::filesystem;

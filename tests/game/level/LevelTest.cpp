@@ -13,10 +13,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "game/BodyGuardController.h"
-#include "game/BodyguardLevelPanel.h"
-#include "game/Level.h"
-#include "game/StarController.h"
+#include "game/bodyguard/BodyGuardController.h"
+#include "game/level/BodyguardLevelPanel.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
 
 using Korvane::Callback;
 using Korvane::Game::GlobalGameEvents;

@@ -14,10 +14,10 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/SpriteTextureIndexer.h"
-#include "game/StarEmojiBadge.h"
-#include "game/StarFlinch.h"
-#include "game/ThreatMarker.h"
+#include "game/cosmetics/SpriteTextureIndexer.h"
+#include "game/level/StarEmojiBadge.h"
+#include "game/level/StarFlinch.h"
+#include "game/level/ThreatMarker.h"
 #include "tests/game/level/StarRig.h"
 
 using namespace GameTest;

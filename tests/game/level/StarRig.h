@@ -11,9 +11,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/CarController.h"
-#include "game/CrowdCharacterController.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/CarController.h"
+#include "game/level/StarController.h"
 
 namespace GameTest {
 

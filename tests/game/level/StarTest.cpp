@@ -6,10 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
-#include "game/ScalingEffect.h"
-#include "game/ShakingEffect.h"
-#include "game/SpriteTextureIndexer.h"
-#include "game/StarSpotlight.h"
+#include "game/cosmetics/ScalingEffect.h"
+#include "game/cosmetics/ShakingEffect.h"
+#include "game/cosmetics/SpriteTextureIndexer.h"
+#include "game/level/StarSpotlight.h"
 #include "tests/game/level/StarRig.h"
 
 using namespace GameTest;

@@ -15,10 +15,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/Collectible.h"
-#include "game/CollectibleCounter.h"
-#include "game/ParticleScaler.h"
-#include "game/PlayerController.h"
+#include "game/photo/Collectible.h"
+#include "game/photo/CollectibleCounter.h"
+#include "game/photo/ParticleScaler.h"
+#include "game/photo/PlayerController.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
-#include "game/CrowdCharacterController.h"
-#include "game/FallCollider.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/photo/FallCollider.h"
 
 namespace {
 

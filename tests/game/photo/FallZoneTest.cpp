@@ -8,9 +8,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/CrowdBehaviourDefault.h"
-#include "game/CrowdCharacterController.h"
-#include "game/FallCollider.h"
+#include "game/crowd/CrowdBehaviourDefault.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/photo/FallCollider.h"
 
 namespace {
 

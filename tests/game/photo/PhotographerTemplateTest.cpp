@@ -10,8 +10,8 @@
 #include "engine/render/Light.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
-#include "game/PhotographController.h"
-#include "game/StarController.h"
+#include "game/level/StarController.h"
+#include "game/photo/PhotographController.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
-#include "game/CameraFlash.h"
-#include "game/PhotographController.h"
-#include "game/StarController.h"
+#include "game/level/StarController.h"
+#include "game/photo/CameraFlash.h"
+#include "game/photo/PhotographController.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#include "game/ICrowdBehaviour.h"
-
-#include "engine/scene/Serialize.h"
-
-ENGINE_REGISTER_TYPE(ICrowdBehaviour, "ICrowdBehaviour") {}

@@ -1,5 +1,0 @@
-#include "game/PresentBackToStar.h"
-
-#include "engine/scene/Serialize.h"
-
-ENGINE_REGISTER_TYPE(PresentBackToStar, "PresentBackToStar") {}

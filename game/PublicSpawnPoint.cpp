@@ -1,8 +1,0 @@
-#include "game/PublicSpawnPoint.h"
-
-#include "engine/render/Camera.h"
-#include "engine/scene/Serialize.h"
-
-ENGINE_REGISTER_TYPE(PublicSpawnPoint, "PublicSpawnPoint") {
-  t.Field("cam", &PublicSpawnPoint::cam).Field("isVisible", &PublicSpawnPoint::isVisible);
-}

@@ -1,0 +1,8 @@
+#include "game/crowd/PublicSpawnPoint.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Serialize.h"
+
+ENGINE_REGISTER_TYPE(PublicSpawnPoint, "PublicSpawnPoint") {
+  t.Field("cam", &PublicSpawnPoint::cam).Field("isVisible", &PublicSpawnPoint::isVisible);
+}
