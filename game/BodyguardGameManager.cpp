@@ -1,6 +1,6 @@
 #include "game/BodyguardGameManager.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void BodyguardGameManager::SingletonAwake() {
   currentLevelNumber = std::make_unique<Korvane::Data::PrefsInt>(levelPrefsKey, 1);

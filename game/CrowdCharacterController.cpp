@@ -13,7 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/BodyGuardController.h"
 #include "game/CrowdBehaviourDefault.h"
 #include "game/ICrowdBehaviour.h"

@@ -1,5 +1,5 @@
 #include "game/PresentBackToStar.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(PresentBackToStar, "PresentBackToStar") {}

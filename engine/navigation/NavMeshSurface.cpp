@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Game {
 
