@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace {
 enum class FuzzMode { eA, eB };

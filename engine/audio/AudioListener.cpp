@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

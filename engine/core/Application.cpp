@@ -1,7 +1,5 @@
 #include "engine/core/Application.h"
 
-#include "engine/io/DataFolder.h"
-
 namespace Engine {
 
 const std::string& Application::productName() {
@@ -14,7 +12,9 @@ const std::string& Application::version() {
   return v;
 }
 
-std::string Application::persistentDataPath() { return DataFolder::Path(); }
+std::string Application::persistentDataPath() {
+  return dataPathSource_ ? dataPathSource_() : std::string();
+}
 
 void Application::Quit(int code) {
   quit_ = true;

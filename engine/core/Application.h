@@ -20,7 +20,12 @@ class Application {
   static bool isPaused() { return delivered_; }
   static const std::string& productName();
   static const std::string& version();
+  // The per-user folder kept across restarts; empty until a source is set.
   static std::string persistentDataPath();
+  // The folder is resolved (and created) by the io layer, which core does not
+  // see; io names its resolver here when the program starts.
+  using DataPathSource = std::string (*)();
+  static void SetPersistentDataPathSource(DataPathSource source) { dataPathSource_ = source; }
 
   static inline int targetFrameRate = 60;
   // Off: losing the focus pauses the application as minimising does.
@@ -51,6 +56,7 @@ class Application {
   static inline bool delivered_ = false;
   static inline bool quit_ = false;
   static inline int exitCode_ = 0;
+  static inline DataPathSource dataPathSource_ = nullptr;
 };
 
 }  // namespace Engine

@@ -1,8 +1,8 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace Engine {
 

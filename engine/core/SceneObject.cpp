@@ -1,10 +1,10 @@
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace Engine {
 

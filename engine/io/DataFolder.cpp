@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,12 @@ FolderState& State() {
   static FolderState state;
   return state;
 }
+
+// Any program that holds this folder answers Application::persistentDataPath()
+// with it: linking the folder in links this in too.
+struct NamedToApplication {
+  NamedToApplication() { Application::SetPersistentDataPathSource(&DataFolder::Path); }
+} namedToApplication;
 
 std::string Errno(int err) { return std::strerror(err); }
 

@@ -1,7 +1,7 @@
 #include "engine/navigation/NavMeshSource.h"
 
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

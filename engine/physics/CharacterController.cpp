@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/CharacterMover.h"
-#include "engine/scene/Serialize.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/CircleCollider2D.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

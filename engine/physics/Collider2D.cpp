@@ -1,7 +1,7 @@
 #include "engine/physics/Collider2D.h"
 
 #include "engine/physics/Physics2DWorld.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BoundsUtil.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

@@ -328,32 +328,4 @@ void SceneManager::MoveGameObjectToScene(SceneObject* object, Scene scene) {
 void SceneManager::SetUploadSettings(const UploadSettings& settings) { Ops().upload = settings; }
 SceneManager::UploadSettings SceneManager::GetUploadSettings() { return Ops().upload; }
 
-// ---------------------------------------------------------------- Scene
-
-bool Scene::IsValid() const { return World::Exists() && World::Get().FindScene(handle) != nullptr; }
-bool Scene::isLoaded() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s && s->loaded;
-}
-std::string Scene::name() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s ? s->name : std::string();
-}
-std::string Scene::path() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s ? s->path : std::string();
-}
-int Scene::buildIndex() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s ? s->buildIndex : -1;
-}
-int Scene::rootCount() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s ? static_cast<int>(s->roots.size()) : 0;
-}
-std::vector<SceneObject*> Scene::GetRootGameObjects() const {
-  const SceneData* s = World::Exists() ? World::Get().FindScene(handle) : nullptr;
-  return s ? s->roots : std::vector<SceneObject*>{};
-}
-
 }  // namespace Engine

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 

@@ -1,5 +1,5 @@
-// Reading and writing settings from and to JSON, and the registration of
-// types with their settings. Included by the .cpp files that register types.
+// Reading and writing settings from and to JSON. Files that only register
+// types include TypeRegistration.h; this is for the readers themselves.
 #pragma once
 
 #include <array>
@@ -17,7 +17,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 
@@ -51,20 +52,6 @@ struct WriteContext {
   std::unordered_map<int, Object*> referenced;
 };
 
-// The values of an enumeration, by name: files may spell them by name or by
-// number, and any other number is refused. The values of a flags enumeration
-// also combine.
-void RegisterEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names,
-                       bool flags = false);
-const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
-template <class E>
-void RegisterEnumNames(std::vector<std::pair<std::string, int>> names) {
-  RegisterEnumNames(std::type_index(typeid(E)), std::move(names));
-}
-template <class E>
-void RegisterEnumFlags(std::vector<std::pair<std::string, int>> names) {
-  RegisterEnumNames(std::type_index(typeid(E)), std::move(names), true);
-}
 // A name or number of the enumeration `type`, as its registered value.
 bool ReadEnumValue(const Json& j, std::type_index type, int& value, ReadContext& ctx);
 
@@ -381,147 +368,31 @@ struct Serial<Ref<T>> {
   }
 };
 
-// ------------------------------------------------------------ registration
+// ------------------------------------------------------------ codecs
 
-// What a setting holds, for the registry: the enumeration of a setting or of
-// its list's elements, and whether it is made of plain numbers.
-template <class M>
-struct FieldKind {
-  static std::optional<std::type_index> Enum() {
-    if constexpr (std::is_enum_v<M>) return std::type_index(typeid(M));
-    return std::nullopt;
-  }
-  static constexpr bool kNumber = std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
-};
-template <class M>
-struct FieldKind<std::vector<M>> : FieldKind<M> {};
-template <class M, std::size_t N>
-struct FieldKind<std::array<M, N>> : FieldKind<M> {};
-
-template <class T>
-class TypeBuilder {
+class ValueCodec {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-
-  template <class B>
-  TypeBuilder& Base() {
-    static_assert(std::is_base_of_v<B, T>);
-    info_.base = std::type_index(typeid(B));
-    return *this;
-  }
-
-  template <class C, class M>
-  TypeBuilder& Field(const char* name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    FieldInfo f;
-    f.name = name;
-    f.typeLabel = Serial<M>::Label();
-    f.enumType = FieldKind<M>::Enum();
-    f.isNumber = FieldKind<M>::kNumber;
-    f.read = [member](const Json& j, void* target, ReadContext& ctx) {
-      return Serial<M>::Read(j, static_cast<T*>(target)->*member, ctx);
-    };
-    f.write = [member](const void* target, WriteContext& ctx) {
-      return Serial<M>::Write(static_cast<const T*>(target)->*member, ctx);
-    };
-    info_.ownFields.push_back(std::move(f));
-    return *this;
-  }
-
-  // A setting read and written through accessors (for private state).
-  template <class M>
-  TypeBuilder& Property(const char* name, std::function<M(const T&)> get,
-                        std::function<void(T&, const M&)> set) {
-    FieldInfo f;
-    f.name = name;
-    f.typeLabel = Serial<M>::Label();
-    f.enumType = FieldKind<M>::Enum();
-    f.isNumber = FieldKind<M>::kNumber;
-    f.read = [set](const Json& j, void* target, ReadContext& ctx) {
-      M value{};
-      const std::size_t pendingBefore = ctx.pending.size();
-      const bool ok = Serial<M>::Read(j, value, ctx);
-      if (ctx.pending.size() != pendingBefore) {
-        ctx.pending.resize(pendingBefore);
-        ctx.Error("references cannot be set through an accessor");
-        return false;
-      }
-      if (!ok) return false;
-      set(*static_cast<T*>(target), value);
-      return true;
-    };
-    f.write = [get](const void* target, WriteContext& ctx) {
-      return Serial<M>::Write(get(*static_cast<const T*>(target)), ctx);
-    };
-    info_.ownFields.push_back(std::move(f));
-    return *this;
-  }
-
-  // Bounds the number setting registered just before (each number of a
-  // list), where a value outside would break what uses it.
-  TypeBuilder& Min(double min) { return Limit(NumberRange{min, std::nullopt}); }
-  TypeBuilder& Range(double min, double max) { return Limit(NumberRange{min, max}); }
-
-  TypeBuilder& Order(int executionOrder) {
-    SetExecutionOrder(std::type_index(typeid(T)), executionOrder);
-    return *this;
-  }
-
- private:
-  TypeBuilder& Limit(NumberRange range) {
-    assert(!info_.ownFields.empty() && info_.ownFields.back().isNumber &&
-           "Min and Range follow the Field of a number setting");
-    FieldInfo& f = info_.ownFields.back();
-    f.range = range;
-    // Checked before the value is stored, so that a setter never sees it.
-    f.read = [read = std::move(f.read), range](const Json& j, void* target, ReadContext& ctx) {
-      if (ctx.checkRanges && !CheckRange(j, range, ctx)) return false;
-      return read(j, target, ctx);
-    };
-    return *this;
-  }
-
-  TypeInfo& info_;
+  virtual ~ValueCodec() = default;
+  virtual std::string Label() const = 0;
+  virtual bool Read(const Json& j, void* value, ReadContext& ctx) const = 0;
+  virtual Json Write(const void* value, WriteContext& ctx) const = 0;
 };
 
-class DataAsset;
-
-template <class T>
-struct TypeRegistrar {
-  TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
-    TypeInfo info;
-    info.name = name;
-    info.type = std::type_index(typeid(T));
-    if constexpr (std::is_base_of_v<Object, T>) {
-      info.isComponent = std::is_base_of_v<Component, T>;
-      if constexpr (std::is_base_of_v<Component, T>) FrameMessages::Register<T>();
-      info.isDataAsset = std::is_base_of_v<DataAsset, T>;
-      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.create = [] { return std::unique_ptr<Object>(new T()); };
-    } else {
-      info.isStruct = true;
-    }
-    TypeBuilder<T> builder(info);
-    describe(builder);
-    TypeRegistry::Add(std::move(info));
+template <class M>
+class SerialCodec final : public ValueCodec {
+ public:
+  std::string Label() const override { return Serial<M>::Label(); }
+  bool Read(const Json& j, void* value, ReadContext& ctx) const override {
+    return Serial<M>::Read(j, *static_cast<M*>(value), ctx);
+  }
+  Json Write(const void* value, WriteContext& ctx) const override {
+    return Serial<M>::Write(*static_cast<const M*>(value), ctx);
   }
 };
 
-#define ENGINE_REGISTRY_CONCAT2(a, b) a##b
-#define ENGINE_REGISTRY_CONCAT(a, b) ENGINE_REGISTRY_CONCAT2(a, b)
-
-// Registers a type under a file name. Follow with the body that describes it:
-//   ENGINE_REGISTER_TYPE(StarController, "StarController") {
-//     t.Field("walkSpeed", &StarController::walkSpeed);
-//   }
-#define ENGINE_REGISTER_TYPE(Type, Name) ENGINE_REGISTER_TYPE_AS(Type, Name, __COUNTER__)
-// The id keeps two registrations apart even when several source files are
-// compiled as one (unity builds), where line numbers can repeat.
-#define ENGINE_REGISTER_TYPE_AS(Type, Name, id)                                            \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_, id)(::Engine::TypeBuilder<Type>&);   \
-  static const ::Engine::TypeRegistrar<Type> ENGINE_REGISTRY_CONCAT(engineRegistrar_, id){ \
-      Name, &ENGINE_REGISTRY_CONCAT(EngineDescribe_, id)};                                 \
-  static void ENGINE_REGISTRY_CONCAT(EngineDescribe_,                                      \
-                                     id)([[maybe_unused]] ::Engine::TypeBuilder<Type> & t)
+template <class M>
+ValueCodecPtr ValueCodecOf() {
+  return std::make_shared<SerialCodec<M>>();
+}
 
 }  // namespace Engine

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

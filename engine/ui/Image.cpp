@@ -7,7 +7,7 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {

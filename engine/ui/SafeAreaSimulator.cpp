@@ -1,7 +1,7 @@
 #include "engine/ui/SafeAreaSimulator.h"
 
 #include "engine/core/Screen.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
 

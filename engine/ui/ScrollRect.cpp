@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 

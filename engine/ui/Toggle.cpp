@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace Engine {

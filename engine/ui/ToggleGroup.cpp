@@ -1,6 +1,6 @@
 #include "engine/ui/ToggleGroup.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Toggle.h"
 
 namespace Engine {

@@ -13,7 +13,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyguardBicep.h"
 #include "game/bodyguard/SweatUI.h"
 #include "game/crowd/CrowdCharacterController.h"

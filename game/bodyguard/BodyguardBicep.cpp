@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 #include "game/level/GameAudio.h"
 

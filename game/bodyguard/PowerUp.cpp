@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 
 void PowerUp::OnTriggerEnter(Engine::Collider* other) {

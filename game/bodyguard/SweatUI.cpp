@@ -1,7 +1,7 @@
 #include "game/bodyguard/SweatUI.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void SweatUI::ActivateSweat(float resistance) {
   for (std::size_t i = 0; i < sweatSprites.size(); ++i) {

@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void BlinkController::Start() {
   mesh = GetComponent<Engine::SkinnedMeshRenderer>();

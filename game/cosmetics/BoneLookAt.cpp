@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace {
 Engine::Vec3 WorldAxis(BoneLookAt::EAngleOrientation orientation) {

@@ -3,7 +3,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void FaceCamera::Start() {
   if (Engine::Camera* camera = Engine::FindObjectOfType<Engine::Camera>())

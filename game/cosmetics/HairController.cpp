@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void HairController::ChangeFace() { Exchange(face, "face"); }
 void HairController::ChangeHair() { Exchange(hair, "hair"); }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void Rotate::Update() {
   transform()->Rotate(Engine::Vec3(0, 1, 0), rotationSpeed * Engine::Time::deltaTime,

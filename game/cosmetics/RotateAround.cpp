@@ -1,7 +1,7 @@
 #include "game/cosmetics/RotateAround.h"
 
 #include "engine/core/Math.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 Engine::Vec3 RotateAround::Axis() const { return glm::cross(velocity, Engine::Vec3(0, 1, 0)); }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void RotateObject::Update() {
   transform()->SetRotation(transform()->rotation() *

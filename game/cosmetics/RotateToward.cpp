@@ -1,7 +1,7 @@
 #include "game/cosmetics/RotateToward.h"
 
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void RotateToward::Update() {
   if (Engine::SceneObject* t = target.Get()) transform()->LookAt(t->transform()->position());

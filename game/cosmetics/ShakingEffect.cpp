@@ -3,7 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void ShakingEffect::Start() {
   cachedPosition = useLocalVector ? transform()->localPosition() : transform()->position();

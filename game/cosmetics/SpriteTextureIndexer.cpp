@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/AssetSerial.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace {
 float MoveTowards(float current, float goal, float maxDelta) {

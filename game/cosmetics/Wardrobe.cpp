@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void Wardrobe::Wear(Engine::SceneObject* sourcePart, Engine::SceneObject* targetModel) {
   if (!sourcePart || !targetModel) {

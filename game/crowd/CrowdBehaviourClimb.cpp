@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 #include "game/crowd/CrowdBehaviourDefault.h"
 #include "game/crowd/CrowdCharacterController.h"

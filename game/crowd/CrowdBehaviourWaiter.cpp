@@ -3,7 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/crowd/CrowdBehaviourDefault.h"
 #include "game/crowd/CrowdCharacterController.h"
 

@@ -6,7 +6,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/crowd/CrowdBehaviourDefault.h"
 #include "game/crowd/CrowdCharacterController.h"
 

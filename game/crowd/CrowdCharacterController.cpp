@@ -13,7 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 #include "game/cosmetics/BoneLookAt.h"
 #include "game/crowd/CrowdBehaviourDefault.h"

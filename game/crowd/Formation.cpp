@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/crowd/CrowdCharacterController.h"
 
 void Formation::Awake() { center = transform()->position() + offset; }

@@ -1,5 +1,5 @@
 #include "game/crowd/ICrowdBehaviour.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(ICrowdBehaviour, "ICrowdBehaviour") {}

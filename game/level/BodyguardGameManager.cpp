@@ -1,7 +1,7 @@
 #include "game/level/BodyguardGameManager.h"
 
 #include "Z_External/KorvaneFramework/core/LevelNumber.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 void BodyguardGameManager::SingletonAwake() {
   currentLevelNumber = std::make_unique<Korvane::Data::PrefsInt>(levelPrefsKey, 1);

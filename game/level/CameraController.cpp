@@ -3,7 +3,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Math.h"
 #include "engine/core/Screen.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/level/StarController.h"
 
 Engine::Vec3 CameraController::GetPositionOffset() const {

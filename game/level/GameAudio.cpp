@@ -14,7 +14,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 

@@ -1,6 +1,6 @@
 #include "game/level/KeyframeCurve.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 float KeyframeCurve::Evaluate(float time) const {
   if (keys.empty()) return 0;

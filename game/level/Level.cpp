@@ -5,7 +5,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 #include "game/level/StarController.h"
 

@@ -1,5 +1,5 @@
 #include "game/level/PresentBackToStar.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(PresentBackToStar, "PresentBackToStar") {}

@@ -8,7 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Slider.h"
 #include "game/cosmetics/ScalingEffect.h"
 #include "game/cosmetics/ShakingEffect.h"

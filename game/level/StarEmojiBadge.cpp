@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/cosmetics/ScalingEffect.h"
 #include "game/cosmetics/SpriteTextureIndexer.h"
 #include "game/level/StarController.h"

@@ -1,7 +1,7 @@
 #include "game/level/StarSpotlight.h"
 
 #include "engine/core/Find.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/level/StarController.h"
 
 void StarSpotlight::Start() {

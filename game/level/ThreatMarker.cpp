@@ -11,7 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/crowd/CrowdCharacterController.h"
 #include "game/level/StarController.h"
 

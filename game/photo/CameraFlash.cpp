@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(CameraFlash, "CameraFlash") {
   t.Field("cameraFlash", &CameraFlash::cameraFlash);

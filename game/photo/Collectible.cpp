@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/photo/ParticleScaler.h"
 
 ENGINE_REGISTER_TYPE(Collectible, "Collectible") {

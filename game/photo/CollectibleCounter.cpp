@@ -1,7 +1,7 @@
 #include "game/photo/CollectibleCounter.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(CollectibleCounter, "CollectibleCounter") {
   t.Field("counterText", &CollectibleCounter::counterText)

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(ParticleScaler, "ParticleScaler") {
   t.Field("initialWorldScale", &ParticleScaler::initialWorldScale)

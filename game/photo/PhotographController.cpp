@@ -3,7 +3,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/level/GameAudio.h"
 #include "game/level/StarController.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 ENGINE_REGISTER_TYPE(PlayerController, "PlayerController") {
   t.Field("MaxSpeed", &PlayerController::MaxSpeed).Field("DragForce", &PlayerController::DragForce);

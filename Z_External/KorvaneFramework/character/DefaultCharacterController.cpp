@@ -2,7 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Character::Controller {
 

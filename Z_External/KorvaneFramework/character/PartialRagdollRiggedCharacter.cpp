@@ -8,7 +8,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Character {
 using Korvane::Helper::SceneObjectHelper;

@@ -6,8 +6,8 @@
 #include "Z_External/KorvaneFramework/core/SceneManager.h"
 #include "engine/core/Find.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Serialize.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Game {
 

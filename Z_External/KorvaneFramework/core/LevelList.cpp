@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Z_External/KorvaneFramework/core/Log.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Game {
 

@@ -1,6 +1,6 @@
 #include "Z_External/KorvaneFramework/core/SceneManager.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane {
 

@@ -10,7 +10,7 @@
 
 #include "Z_External/KorvaneFramework/core/CallbackList.h"
 #include "Z_External/KorvaneFramework/core/SingletonBehavior.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Korvane {

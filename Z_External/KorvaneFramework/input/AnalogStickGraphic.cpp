@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Draw2D.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Touch::Analog {
 

@@ -1,7 +1,7 @@
 #include "Z_External/KorvaneFramework/input/HapticsButton.h"
 
 #include "Z_External/KorvaneFramework/core/Log.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 
 namespace Korvane::Haptics::Components {

@@ -2,7 +2,7 @@
 
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "Z_External/KorvaneFramework/ui/IToggle.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Haptics::Components {
 using Korvane::Mobile::HapticsManager;

@@ -3,7 +3,7 @@
 #include "Z_External/KorvaneFramework/input/MobileInput.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Korvane::Mobile::Touch {

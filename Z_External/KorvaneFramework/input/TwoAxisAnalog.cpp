@@ -2,7 +2,7 @@
 
 #include "Z_External/KorvaneFramework/input/AnalogMath.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Touch::Analog {
 using Detail::KeysAndGamepad;

@@ -2,7 +2,7 @@
 
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "Z_External/KorvaneFramework/utils/FunctionHelper.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Manager::Ads {
 namespace {

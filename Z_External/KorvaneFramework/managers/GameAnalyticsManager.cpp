@@ -5,7 +5,7 @@
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "Z_External/KorvaneFramework/managers/BrimletAnalyticsHandler.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Manager::Analytics {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Map {
 

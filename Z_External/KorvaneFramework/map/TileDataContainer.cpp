@@ -1,7 +1,7 @@
 #include "Z_External/KorvaneFramework/map/TileDataContainer.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Map {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Sample {
 namespace {

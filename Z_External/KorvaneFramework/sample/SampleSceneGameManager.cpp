@@ -4,7 +4,7 @@
 #include "Z_External/KorvaneFramework/sample/SampleLevel.h"
 #include "engine/core/Find.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Sample {
 

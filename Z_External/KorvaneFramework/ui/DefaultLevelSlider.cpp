@@ -6,7 +6,7 @@
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Slider.h"
 
 namespace Korvane::UI {

@@ -1,6 +1,6 @@
 #include "Z_External/KorvaneFramework/ui/IToggle.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::UI::Toggle {
 

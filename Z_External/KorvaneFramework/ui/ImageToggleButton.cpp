@@ -2,7 +2,7 @@
 
 #include "engine/render/AssetSerial.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Image.h"
 
 namespace Korvane::UI::Toggle {

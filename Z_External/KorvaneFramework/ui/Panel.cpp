@@ -4,7 +4,7 @@
 
 #include "Z_External/KorvaneFramework/ui/PanelTransition.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Selectable.h"
 

@@ -2,7 +2,7 @@
 
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::UI {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Korvane::UI {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Korvane::UI {

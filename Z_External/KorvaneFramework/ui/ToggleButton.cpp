@@ -1,6 +1,6 @@
 #include "Z_External/KorvaneFramework/ui/ToggleButton.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 
 namespace Korvane::UI::Toggle {

@@ -1,6 +1,6 @@
 #include "Z_External/KorvaneFramework/ui/ToggleCheckbox.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Toggle.h"
 
 namespace Korvane::UI::Toggle {

@@ -11,7 +11,7 @@
 
 #include "Z_External/KorvaneFramework/core/TypeNames.h"
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Korvane::Helper::Reflection {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Z_External/KorvaneFramework/utils/Math.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Utils {
 

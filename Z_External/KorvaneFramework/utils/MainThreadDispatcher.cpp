@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Utils {
 

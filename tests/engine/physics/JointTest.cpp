@@ -3,10 +3,10 @@
 #include "PhysicsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/TypeRegistry.h"
 
 using namespace Engine;
 

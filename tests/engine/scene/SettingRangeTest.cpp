@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace {
 

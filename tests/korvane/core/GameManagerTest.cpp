@@ -21,7 +21,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 using Korvane::Callback;
 using Korvane::Game::GlobalGameEvents;

@@ -12,7 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/DataAsset.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 using Korvane::Log;
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace KorvaneTest {
 

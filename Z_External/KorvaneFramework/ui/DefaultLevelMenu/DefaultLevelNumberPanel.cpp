@@ -1,7 +1,7 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLevelNumberPanel.h"
 
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::UI::DefaultLevelMenu {
 

@@ -1,6 +1,6 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultSettingsButtonPanel.h"
 
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 
 namespace Korvane::UI::DefaultLevelMenu {

@@ -5,7 +5,7 @@
 #include "Z_External/KorvaneFramework/input/HapticsManager.h"
 #include "Z_External/KorvaneFramework/ui/MenuPause.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::UI::DefaultLevelMenu {
 using Korvane::Game::GlobalGameEvents;

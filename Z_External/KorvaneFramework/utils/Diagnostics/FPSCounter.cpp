@@ -4,7 +4,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/GUI.h"
 
 namespace Korvane::Diagnostics {

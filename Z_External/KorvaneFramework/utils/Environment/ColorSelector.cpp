@@ -3,7 +3,7 @@
 #include "Z_External/KorvaneFramework/utils/Environment/ColorSetupManager.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Graphic.h"
 
 namespace Korvane::Environment {

@@ -1,7 +1,7 @@
 #include "Z_External/KorvaneFramework/utils/Environment/ColorSettingsComponent.h"
 
 #include "Z_External/KorvaneFramework/utils/Environment/ColorSetupManager.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Environment {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Shader.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace Korvane::Environment {
 

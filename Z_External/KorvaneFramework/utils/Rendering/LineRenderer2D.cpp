@@ -5,7 +5,7 @@
 #include "engine/render/AssetSerial.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
-#include "engine/scene/Serialize.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/GL.h"
 
 namespace Korvane::Rendering {
