@@ -6,10 +6,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/TypeRegistration.h"
 
 namespace Engine {
