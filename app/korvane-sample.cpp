@@ -12,10 +12,10 @@
 #include "app/sample/SampleBot.h"
 #include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {

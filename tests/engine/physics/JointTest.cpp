@@ -2,10 +2,10 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/TypeRegistry.h"
 
 using namespace Engine;

@@ -12,9 +12,9 @@
 
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BodyguardGameManager.h"
 
