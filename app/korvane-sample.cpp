@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Engine::Window> window =
       App::OpenWindow(cl, "Korvane sample", "korvane-sample", headless);
   Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless);
+  if (window) options.platform = &window->platform();
   Engine::Runtime runtime(options);
 
   Outcomes outcomes;
