@@ -3,9 +3,15 @@
 // the platform it is given (its clock, its headlessness), and the mixer
 // pulling through whatever sound device the platform opens.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -16,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {
@@ -269,6 +276,46 @@ TEST(PlatformAudio, TheRuntimesMixerOpensItsPlatformsDevice) {
     EXPECT_EQ(device.opens, 1);
   }
   EXPECT_EQ(device.closes, 1);
+}
+
+// SDL's disk driver stands in for a sound card: the device thread pulls at
+// the rate it reports, and closing stops the pulls before it returns.
+TEST(PlatformAudio, TheDesktopDevicePullsOnItsOwnThreadUntilClosed) {
+  const std::string file = std::string(BODYGUARD_TEST_BINARY_DIR) + "/platform-audio-" +
+                           std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  std::atomic<int> pulls{0}, wrongRate{0};
+  std::atomic<bool> onMainThread{false};
+  const auto main = std::this_thread::get_id();
+  {
+    Engine::SdlPlatform desktop;
+    std::string why;
+    const int rate = desktop.OpenAudio(
+        [&](float* out, int frames, int r) {
+          for (int i = 0; i < frames * 2; ++i) out[i] = 0;
+          if (r != 44100) ++wrongRate;
+          if (std::this_thread::get_id() == main) onMainThread = true;
+          ++pulls;
+        },
+        why);
+    if (rate == 0) {
+      std::remove(file.c_str());
+      GTEST_SKIP() << "no disk audio driver: " << why;
+    }
+    EXPECT_EQ(rate, 44100);
+    for (int i = 0; i < 200 && pulls < 3; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    desktop.CloseAudio();
+  }
+  const int atClose = pulls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::remove(file.c_str());
+  EXPECT_GE(atClose, 3);
+  EXPECT_EQ(pulls, atClose);
+  EXPECT_EQ(wrongRate, 0);
+  EXPECT_FALSE(onMainThread);
 }
 
 }  // namespace
