@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/CommandLine.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
 
 namespace App {
 

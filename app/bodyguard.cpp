@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   // Headless, only the frame of the screenshot is drawn (see below): drawing
   // every frame offscreen would make a run ten times slower.
   s.runtime = App::RuntimeOptionsFor(cl, headless, !headless);
+  if (window) s.runtime.platform = &window->platform();
   if (!cl.replay.empty()) {
     // The window's own size would change where touches land on the stick.
     s.runtime.width = replay.width;

@@ -12,10 +12,10 @@
 #include "app/sample/SampleBot.h"
 #include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Engine::Window> window =
       App::OpenWindow(cl, "Korvane sample", "korvane-sample", headless);
   Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless);
+  if (window) options.platform = &window->platform();
   Engine::Runtime runtime(options);
 
   Outcomes outcomes;

@@ -16,9 +16,9 @@
 #include "bench/LevelChoice.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/level/Level.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshObstacle.h"
@@ -14,6 +13,7 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/navigation/RawDetourCrowdHarness.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

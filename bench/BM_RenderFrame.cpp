@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -14,6 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderStats.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using namespace Engine;

@@ -15,9 +15,9 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 
 #ifndef BODYGUARD_SOURCE_ASSETS
 #error "BODYGUARD_SOURCE_ASSETS must name the assets folder"

@@ -7,7 +7,7 @@
 
 #include "FuzzScratch.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneFile.h"

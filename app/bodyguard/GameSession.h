@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/bodyguard/LevelOutcomes.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace Engine {
 class Window;

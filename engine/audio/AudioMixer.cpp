@@ -1,68 +1,37 @@
 #include "engine/audio/AudioMixer.h"
 
-#include <SDL.h>
-#ifdef BODYGUARD_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace Engine {
 
 namespace {
-#ifdef BODYGUARD_HAVE_ALSA
-// libasound reports every card it cannot open straight to stderr while SDL
-// probes for a device; whether there is one is said once, below.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 void NoDevice(const std::string& why) {
   Debug::Log("audio: no sound device, playing silently" + (why.empty() ? "" : " (" + why + ")"));
 }
-
-void Callback(void* user, Uint8* stream, int len) {
-  auto* mixer = static_cast<AudioMixer*>(user);
-  const int frames = len / static_cast<int>(sizeof(float) * 2);
-  mixer->Mix(reinterpret_cast<float*>(stream), frames, -1);
-}
 }  // namespace
 
-AudioMixer::AudioMixer(bool silent) {
-  if (silent) return;
-#ifdef BODYGUARD_HAVE_ALSA
-  snd_lib_error_set_handler(&QuietAlsa);
-#endif
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    NoDevice(SDL_GetError());
+AudioMixer::AudioMixer(bool silent) : AudioMixer(silent ? nullptr : Platform::Current()) {}
+
+AudioMixer::AudioMixer(Platform* platform) {
+  if (!platform || platform->isHeadless()) return;
+  std::string why;
+  const int rate =
+      platform->OpenAudio([this](float* out, int frames, int r) { Mix(out, frames, r); }, why);
+  if (rate <= 0) {
+    NoDevice(why);
     return;
   }
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &Callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    NoDevice(SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  deviceRate_ = have.freq;
-  SDL_PauseAudioDevice(device_, 0);
+  deviceRate_ = rate;
+  device_ = platform;
 }
 
 AudioMixer::~AudioMixer() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_) device_->CloseAudio();
 }
 
 AudioMixer::Voice* AudioMixer::Find(int id) {

@@ -14,6 +14,7 @@
 namespace Engine {
 
 class AudioClip;
+class Platform;
 
 class AudioMixer {
  public:
@@ -25,14 +26,17 @@ class AudioMixer {
     bool mute = false;
   };
 
-  // Opens the platform's audio device unless `silent`; a device that cannot
-  // be opened leaves the mixer silent after one warning.
+  // Opens the platform's sound device; null or a headless platform leaves
+  // the mixer silent, and so does a device that cannot be opened, after one
+  // warning.
+  explicit AudioMixer(Platform* platform);
+  // Silent, or on the running runtime's platform.
   explicit AudioMixer(bool silent);
   ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  bool hasDevice() const { return device_ != 0; }
+  bool hasDevice() const { return device_ != nullptr; }
 
   // A new voice at the clip's start; 0 for a null or empty clip.
   int Play(std::shared_ptr<AudioClip> clip, const VoiceParams& params);
@@ -77,7 +81,7 @@ class AudioMixer {
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   int nextId_ = 1;
-  std::uint32_t device_ = 0;
+  Platform* device_ = nullptr;
   int deviceRate_ = 44100;
   // Owned by the thread that mixes.
   std::vector<Voice> mixing_;   // the voices being mixed, copied

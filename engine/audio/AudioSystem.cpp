@@ -5,8 +5,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace Engine {
 
@@ -16,7 +16,7 @@ const SystemRegistrar registrar{AudioSystem::kOrder,
                                 [] { return std::make_unique<AudioSystem>(); }};
 }  // namespace
 
-AudioSystem::AudioSystem() : mixer_(std::make_unique<AudioMixer>(Application::isHeadless())) {
+AudioSystem::AudioSystem() : mixer_(std::make_unique<AudioMixer>(Platform::Current())) {
   AudioMixer::masterVolume = 1;
   AudioMixer::masterPause = false;
   gCurrent = this;

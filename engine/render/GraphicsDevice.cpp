@@ -1,24 +1,22 @@
 #include "engine/render/GraphicsDevice.h"
 
-#include <dlfcn.h>
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
+#include "engine/platform/Platform.h"
 #include "engine/render/ImageCodec.h"
 
 namespace Engine {
 namespace {
 GraphicsDevice::Backend gBackend = GraphicsDevice::Backend::None;
-EGLDisplay gDisplay = EGL_NO_DISPLAY;
-EGLContext gContext = EGL_NO_CONTEXT;
-bool gOffscreenMade = false;
-pid_t gDisplayPid = 0;
+// The headless platform's context, made on the first offscreen open and kept
+// for the process.
+Platform* gOffscreen = nullptr;
+pid_t gOffscreenPid = 0;
 GLuint gFbo = 0, gColor = 0, gDepth = 0;
 int gFboW = 0, gFboH = 0;
 int gFrameW = 0, gFrameH = 0;
@@ -27,85 +25,18 @@ std::uint64_t gFrameSerial = 0, gReadSerial = ~0ull;
 std::vector<Color32> gFrame;
 std::string gRendererName;
 
-// Closing the display unloads the GL driver, and with it the globals through
-// which its long-lived allocations are reachable; a leak checker at exit would
-// report those as ours. The driver stays mapped until the process ends.
-int KeepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
-  const char* name = info->dlpi_name;
-  if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
-    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  }
-  return 0;
-}
-
-// Mesa's software renderer keeps a few dozen worker threads per display.
-// Closing the display at exit joins them, so none of the driver still runs
-// while the process's statics are torn down.
+// The driver's worker threads are joined before the process's statics go.
 void CloseOffscreen() {
-  // A forked child has the display's state but not its threads; closing it
-  // there would wait for threads that are not in that process.
-  if (gDisplay == EGL_NO_DISPLAY || getpid() != gDisplayPid) return;
-  if (eglGetCurrentContext() == gContext) {
-    if (gFbo) {
-      glDeleteFramebuffers(1, &gFbo);
-      glDeleteRenderbuffers(1, &gColor);
-      glDeleteRenderbuffers(1, &gDepth);
-      gFbo = gColor = gDepth = 0;
-    }
-    eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  // A forked child has the context's state but not the driver's threads.
+  if (!gOffscreen || getpid() != gOffscreenPid) return;
+  if (gBackend == GraphicsDevice::Backend::Offscreen && gFbo) {
+    glDeleteFramebuffers(1, &gFbo);
+    glDeleteRenderbuffers(1, &gColor);
+    glDeleteRenderbuffers(1, &gDepth);
+    gFbo = gColor = gDepth = 0;
   }
-  if (gContext != EGL_NO_CONTEXT) eglDestroyContext(gDisplay, gContext);
-  dl_iterate_phdr(KeepDriverLoaded, nullptr);
-  eglTerminate(gDisplay);
-  eglReleaseThread();
-  gContext = EGL_NO_CONTEXT;
-  gDisplay = EGL_NO_DISPLAY;
-  gOffscreenMade = false;
+  gOffscreen->CloseSurface();
   if (gBackend == GraphicsDevice::Backend::Offscreen) gBackend = GraphicsDevice::Backend::None;
-}
-
-bool MakeOffscreen(std::string& error) {
-  const char* ext = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!ext || !std::strstr(ext, "EGL_MESA_platform_surfaceless")) {
-    error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
-    return false;
-  }
-  gDisplay = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  gDisplayPid = getpid();
-  if (gDisplay == EGL_NO_DISPLAY) {
-    error = "EGL cannot open a surfaceless display";
-    return false;
-  }
-  EGLint major = 0, minor = 0;
-  if (!eglInitialize(gDisplay, &major, &minor)) {
-    error = "EGL cannot initialise the surfaceless display (error 0x" +
-            std::to_string(eglGetError()) + ")";
-    return false;
-  }
-  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-    error = "EGL has no OpenGL ES";
-    return false;
-  }
-  const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                  EGL_PBUFFER_BIT, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(gDisplay, configAttribs, &config, 1, &count) || count == 0) {
-    const EGLint any[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
-    if (!eglChooseConfig(gDisplay, any, &config, 1, &count) || count == 0) config = nullptr;
-  }
-  const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
-                               EGL_NONE};
-  gContext = eglCreateContext(gDisplay, config, EGL_NO_CONTEXT, ctxAttribs);
-  if (gContext == EGL_NO_CONTEXT) {
-    error = "EGL cannot create an OpenGL ES 3.0 context";
-    return false;
-  }
-  if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, gContext)) {
-    error = "EGL cannot make the surfaceless context current";
-    return false;
-  }
-  return true;
 }
 
 void ResizeFbo(int w, int h) {
@@ -131,16 +62,16 @@ GraphicsDevice::Backend GraphicsDevice::backend() { return gBackend; }
 
 bool GraphicsDevice::OpenOffscreen(std::string& error) {
   if (gBackend == Backend::Offscreen) return true;
-  if (!gOffscreenMade) {
-    if (!MakeOffscreen(error)) {
-      error = "offscreen rendering unavailable: " + error;
-      return false;
-    }
-    gOffscreenMade = true;
-    [[maybe_unused]] static const bool closesAtExit = std::atexit(CloseOffscreen) == 0;
-  } else if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, gContext)) {
-    error = "offscreen rendering unavailable: the context cannot be made current again";
+  if (!gOffscreen) gOffscreen = Platform::Create(PlatformKind::Headless).release();
+  const bool again = gOffscreen->hasSurface();
+  if (!gOffscreen->OpenSurface("offscreen", 0, 0, error)) {
+    error = again ? "offscreen rendering unavailable: the context cannot be made current again"
+                  : "offscreen rendering unavailable: " + error;
     return false;
+  }
+  if (!again) {
+    gOffscreenPid = getpid();
+    [[maybe_unused]] static const bool closesAtExit = std::atexit(CloseOffscreen) == 0;
   }
   if (epoxy_gl_version() < 30) {
     error = "offscreen rendering unavailable: OpenGL ES 3.0 is not supported";

@@ -1,5 +1,5 @@
-// The GL ES 3 context the renderer draws with: the window's, or an EGL
-// surfaceless one drawing into an offscreen framebuffer at the screen size.
+// The GL ES 3 context the renderer draws with: the window's, or the headless
+// platform's offscreen one drawing into a framebuffer at the screen size.
 // Without either, nothing touches GL and rendering only keeps CPU state.
 #pragma once
 
@@ -17,7 +17,8 @@ class GraphicsDevice {
   static Backend backend();
   static bool available() { return backend() != Backend::None; }
   // Creates (once per process) and makes current the surfaceless context.
-  // False with a one-line reason when EGL or GL ES 3 is not there.
+  // False with a one-line reason when the headless platform has no context
+  // or GL ES 3 is not there.
   static bool OpenOffscreen(std::string& error);
   // The window made its GL context current; frames draw to framebuffer 0.
   static void UseWindowContext();

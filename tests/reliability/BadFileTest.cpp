@@ -13,7 +13,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneFile.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/core/CommandLine.h"
-#include "engine/core/Runtime.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "AnimatorTestRig.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "AnimatorTestRig.h"
 #include "engine/core/Component.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/runtime/Runtime.h"
 
 using AnimTest::Rig;
 

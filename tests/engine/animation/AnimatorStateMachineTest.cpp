@@ -6,8 +6,8 @@
 
 #include "AnimatorTestRig.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 using AnimTest::Rig;
 using Engine::Animator;

@@ -9,9 +9,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Engine::GamepadAxis;

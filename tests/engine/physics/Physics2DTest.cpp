@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace Engine;
 

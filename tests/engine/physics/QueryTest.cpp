@@ -4,9 +4,9 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Object.h"
-#include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace Engine;
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Assets.h"
 
 using namespace Engine;

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "PhysicsTestSupport.h"
-#include "engine/core/Runtime.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace Engine;
 using PhysicsTest::Recorder;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/AssetCache.h"
@@ -14,6 +13,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using namespace Engine;

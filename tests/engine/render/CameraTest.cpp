@@ -2,10 +2,10 @@
 // for perspective and orthographic cameras in different poses.
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using namespace Engine;

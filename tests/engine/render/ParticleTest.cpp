@@ -2,9 +2,9 @@
 // simulated headless.
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using namespace Engine;

@@ -2,9 +2,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 #include "game/cosmetics/BoneLookAt.h"
 
 namespace {

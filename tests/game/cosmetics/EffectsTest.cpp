@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "game/cosmetics/FaceCamera.h"
 #include "game/cosmetics/Rotate.h"
 #include "game/cosmetics/RotateObject.h"

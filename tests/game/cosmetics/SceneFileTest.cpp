@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "game/cosmetics/BoneLookAt.h"
 #include "game/cosmetics/ShakingEffect.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "game/level/CameraController.h"
 #include "game/level/StarController.h"
 

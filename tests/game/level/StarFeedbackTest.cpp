@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Z_External/KorvaneFramework/core/Callback.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Image.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Z_External/KorvaneFramework/character/RiggedCharacter.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "game/crowd/CrowdCharacterController.h"

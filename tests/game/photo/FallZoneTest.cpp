@@ -2,12 +2,12 @@
 
 #include "Z_External/KorvaneFramework/character/RiggedBodyPart.h"
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Runtime.h"
 #include "game/crowd/CrowdBehaviourDefault.h"
 #include "game/crowd/CrowdCharacterController.h"
 #include "game/photo/FallCollider.h"

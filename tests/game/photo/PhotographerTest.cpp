@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
+#include "engine/runtime/Runtime.h"
 #include "game/level/StarController.h"
 #include "game/photo/CameraFlash.h"
 #include "game/photo/PhotographController.h"

@@ -17,9 +17,9 @@
 #include "Z_External/KorvaneFramework/core/SceneManager.h"
 #include "Z_External/KorvaneFramework/data/PrefsInt.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistration.h"
 

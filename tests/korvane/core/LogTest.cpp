@@ -8,8 +8,8 @@
 
 #include "Z_External/KorvaneFramework/core/Log.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/DataAsset.h"
 #include "engine/scene/TypeRegistration.h"

@@ -7,8 +7,8 @@
 
 #include "Z_External/KorvaneFramework/core/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 using Korvane::Callback;

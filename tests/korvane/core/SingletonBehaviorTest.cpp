@@ -5,8 +5,8 @@
 #include "Z_External/KorvaneFramework/core/SingleBehavior.h"
 #include "Z_External/KorvaneFramework/core/SingletonBehavior.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistration.h"
 

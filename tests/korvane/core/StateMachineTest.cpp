@@ -5,7 +5,7 @@
 
 #include "Z_External/KorvaneFramework/core/StateMachine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Callback;
 using Korvane::State;

@@ -34,8 +34,8 @@
 #include "Z_External/KorvaneFramework/data/PrefsVector2.h"
 #include "Z_External/KorvaneFramework/data/PrefsVector3.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace Korvane::Data;
 using Engine::Color;

@@ -5,9 +5,9 @@
 #include "Z_External/KorvaneFramework/input/OneAxisAnalog.h"
 #include "Z_External/KorvaneFramework/input/TouchEventsHandler.h"
 #include "Z_External/KorvaneFramework/input/TwoAxisAnalog.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {

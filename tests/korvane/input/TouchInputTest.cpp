@@ -6,9 +6,9 @@
 #include "Z_External/KorvaneFramework/input/TouchEventsHandler.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "Z_External/KorvaneFramework/managers/GameAdsManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Korvane::Manager::Ads::GameAdsManager;

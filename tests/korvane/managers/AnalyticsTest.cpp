@@ -12,9 +12,9 @@
 #include "Z_External/KorvaneFramework/managers/BrimletAnalyticsHandler.h"
 #include "Z_External/KorvaneFramework/managers/GameAnalyticsManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/AnalyticsKit.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Korvane::Game::GlobalGameEvents;

@@ -3,7 +3,7 @@
 #include "Z_External/KorvaneFramework/map/AreaGrid2D.h"
 #include "Z_External/KorvaneFramework/utils/Math.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 using Engine::Vec2;
 using Engine::Vec2Int;

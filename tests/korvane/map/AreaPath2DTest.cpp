@@ -3,10 +3,10 @@
 #include "Z_External/KorvaneFramework/map/AreaPath2D.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/runtime/Runtime.h"
 
 using Engine::Vec2;
 using Engine::Vec2Int;

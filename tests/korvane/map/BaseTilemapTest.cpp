@@ -6,9 +6,9 @@
 #include "Z_External/KorvaneFramework/utils/Math.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 
 using Engine::Ref;

@@ -10,11 +10,11 @@
 #include "Z_External/KorvaneFramework/sample/SampleLevel.h"
 #include "Z_External/KorvaneFramework/sample/SamplePlayerController.h"
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Korvane::Sample::SampleLevel;

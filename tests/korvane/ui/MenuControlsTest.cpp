@@ -14,11 +14,11 @@
 #include "Z_External/KorvaneFramework/ui/MenuPause.h"
 #include "Z_External/KorvaneFramework/ui/PanelTransitionAlphaBlending.h"
 #include "engine/core/Application.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 
 namespace {

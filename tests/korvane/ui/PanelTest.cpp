@@ -8,8 +8,8 @@
 
 #include "Z_External/KorvaneFramework/ui/Panel.h"
 #include "Z_External/KorvaneFramework/ui/PanelTransition.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Korvane::UI::Panel;

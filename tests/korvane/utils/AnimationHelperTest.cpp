@@ -7,9 +7,9 @@
 #include "Z_External/KorvaneFramework/utils/AnimationHelper.h"
 #include "Z_External/KorvaneFramework/utils/FunctionHelper.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Helper::AnimationHelper;
 using Korvane::Helper::FunctionHelper;

@@ -5,8 +5,8 @@
 #include "Z_External/KorvaneFramework/utils/CachedVariable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Find.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Utils::CachedVariable;
 

@@ -10,10 +10,10 @@
 #include "Z_External/KorvaneFramework/utils/Rendering/LineRenderer2D.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using namespace Korvane::Environment;

@@ -9,10 +9,10 @@
 #include "Z_External/KorvaneFramework/utils/Diagnostics/HideFromStackTraceAttribute.h"
 #include "Z_External/KorvaneFramework/utils/Diagnostics/Profiler.h"
 #include "Z_External/KorvaneFramework/utils/Diagnostics/SceneDebug.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 
 namespace Korvane::Diagnostics::TestFrames {
 [[gnu::noinline]] void HiddenThrower() { throw TracedException("boom"); }

@@ -6,9 +6,9 @@
 
 #include "Z_External/KorvaneFramework/utils/FunctionHelper.h"
 #include "engine/core/Component.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Helper::FunctionHelper;
 using Queue = FunctionHelper::EExecutionQueue;

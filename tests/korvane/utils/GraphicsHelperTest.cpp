@@ -4,10 +4,10 @@
 
 #include "Z_External/KorvaneFramework/utils/GraphicsHelper.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Runtime.h"
 
 using Engine::Color;
 using Engine::Texture2D;

@@ -10,9 +10,9 @@
 
 #include "Z_External/KorvaneFramework/utils/MainThreadDispatcher.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Utils::MainThreadDispatcher;
 

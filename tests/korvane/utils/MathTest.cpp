@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Z_External/KorvaneFramework/utils/Math.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/runtime/Runtime.h"
 
 namespace M = Korvane::Math;
 using Engine::Vec2;

@@ -8,10 +8,10 @@
 #include "Z_External/KorvaneFramework/utils/RoutineQueue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 using Korvane::Utils::RoutineQueue;
 

@@ -1,8 +1,7 @@
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -15,6 +14,7 @@
 #include "engine/io/AnalyticsKit.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneFile.h"
@@ -43,10 +43,19 @@ Runtime* Runtime::Current() { return gCurrent; }
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   assert(!gCurrent && "one runtime at a time");
   gCurrent = this;
+  platform_ = options_.platform;
+  if (!platform_) {
+    ownPlatform_ =
+        Platform::Create(options_.headless ? PlatformKind::Headless : PlatformKind::Desktop);
+    platform_ = ownPlatform_.get();
+  }
+  // The systems made below (the mixer opening its device) ask for it.
+  Platform::SetCurrent(platform_);
+  clockStart_ = platform_->Seconds();
   Time::Reset();
   Input::Reset();
   Application::Reset();
-  Application::SetHeadless(options_.headless);
+  Application::SetHeadless(platform_->isHeadless());
   Application::SetPlaying(true);
   Screen::Reset();
   Screen::SetResolution(options_.width, options_.height);
@@ -83,6 +92,7 @@ Runtime::~Runtime() {
   Application::SetPlaying(false);
   // The next runtime in this process starts from the folder this one found.
   Assets::SetRoot(previousAssetsRoot_);
+  Platform::SetCurrent(nullptr);
   gCurrent = nullptr;
 }
 
@@ -110,13 +120,11 @@ void Runtime::Frame(float dt) {
       Application::isPaused() ? 0.0f : std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
   Time::unscaledTime += dt;
   Time::time += Time::deltaTime;
-  if (options_.headless)
+  // Headless, real time is the frame time too, so that runs repeat exactly.
+  if (platform_->isHeadless())
     Time::realtimeSinceStartup += dt;
-  else {
-    static const auto start = std::chrono::steady_clock::now();
-    Time::realtimeSinceStartup =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  else
+    Time::realtimeSinceStartup = platform_->Seconds() - clockStart_;
   Input::BeginFrame(dt);
   if (pauseChanged) world.BroadcastPause(paused);
   for (auto& s : systems_) s->BeginFrame();

@@ -12,8 +12,12 @@ namespace Engine {
 
 class World;
 class EngineSystem;
+class Platform;
 
 struct RuntimeOptions {
+  // The machine to run on; null: the runtime makes its own, headless or the
+  // desktop as `headless` says. One passed in outlives the runtime.
+  Platform* platform = nullptr;
   bool headless = true;
   bool render = false;          // draw frames (window, or offscreen for screenshots)
   float frameTime = 1.0f / 60;  // fixed frame time when headless
@@ -51,6 +55,7 @@ class Runtime {
   }
 
   const RuntimeOptions& options() const { return options_; }
+  Platform& platform() { return *platform_; }
   // Headless runs that only want their last frame drawn switch drawing on late.
   void SetRender(bool render) { options_.render = render; }
   World& world() { return *world_; }
@@ -64,6 +69,9 @@ class Runtime {
 
  private:
   RuntimeOptions options_;
+  std::unique_ptr<Platform> ownPlatform_;
+  Platform* platform_ = nullptr;
+  double clockStart_ = 0;
   std::unique_ptr<World> world_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   float fixedAccumulator_ = 0;
