@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeRegistration.h"
 

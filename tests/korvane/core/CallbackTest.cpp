@@ -4,8 +4,8 @@
 
 #include "Z_External/KorvaneFramework/core/CallbackList.h"
 #include "engine/core/Component.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Z_External/KorvaneFramework/input/HapticsManager.h"
 #include "Z_External/KorvaneFramework/input/HapticsToggle.h"
 #include "Z_External/KorvaneFramework/ui/IToggle.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 using Korvane::Haptics::Components::HapticsToggle;
