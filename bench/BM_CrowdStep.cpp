@@ -16,11 +16,11 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/navigation/RawDetourCrowdHarness.h"
+#include "bench/RawDetourCrowdHarness.h"
 
 namespace {
 
-using Engine::RawDetourCrowdHarness;
+using Bench::RawDetourCrowdHarness;
 
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;

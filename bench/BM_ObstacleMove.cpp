@@ -13,7 +13,7 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/navigation/RawDetourCrowdHarness.h"
+#include "bench/RawDetourCrowdHarness.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ void BM_ObstacleMove(benchmark::State& state) {
   for (auto _ : state) {
     ++frame;
     for (int k = 0; k < 2; ++k) {
-      const auto pose = Engine::RawDetourCrowdHarness::ArmAt(frame, k);
+      const auto pose = Bench::RawDetourCrowdHarness::ArmAt(frame, k);
       arms[k]->transform()->SetPositionAndRotation(pose.center,
                                                    Engine::Mathf::Euler(0, pose.yawDegrees, 0));
       arms[k]->size = pose.size;
     }
-    Engine::NavigationSystem::Get()->Step(Engine::RawDetourCrowdHarness::kFrameTime);
+    Engine::NavigationSystem::Get()->Step(Bench::RawDetourCrowdHarness::kFrameTime);
   }
   // Tile-cache update calls, each rebuilding at most one tile.
   state.counters["tileUpdatesPerFrame"] =
