@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/RawDetourCrowdHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -16,7 +17,6 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "bench/RawDetourCrowdHarness.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench/RawDetourCrowdHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -13,7 +14,6 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "bench/RawDetourCrowdHarness.h"
 
 namespace {
 

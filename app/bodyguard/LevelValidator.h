@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/bodyguard/FixedInput.h"
 #include "app/bodyguard/LevelOutcomes.h"
-#include "app/CommandLine.h"
 
 namespace App {
 

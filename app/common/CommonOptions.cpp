@@ -6,8 +6,8 @@
 
 namespace App {
 
-OptionRead ReadCommonOption(const std::vector<std::string>& args, std::size_t& i,
-                            unsigned accepted, Engine::ProgramOptions& o, std::string& error) {
+OptionRead ReadCommonOption(const std::vector<std::string>& args, std::size_t& i, unsigned accepted,
+                            Engine::ProgramOptions& o, std::string& error) {
   const std::string& a = args[i];
   std::string v;
   auto value = [&]() -> bool {
@@ -87,10 +87,11 @@ std::string CommonHelp(unsigned options) {
       {kSize,
        "  --width W           screen width in pixels\n"
        "  --height H          screen height in pixels\n"},
-      {kDataDir, "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/" + folder +
-                     ")\n"},
+      {kDataDir,
+       "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/" + folder + ")\n"},
       {kFresh, "  --fresh             start on an empty preference store\n"},
-      {kScene, "  --scene NAME        load this scene (name or asset path) instead of the main scene\n"},
+      {kScene,
+       "  --scene NAME        load this scene (name or asset path) instead of the main scene\n"},
       {kAssets, "  --assets DIR        read assets from DIR\n"},
       {kScreenshot,
        "  --screenshot PATH   render the last frame (offscreen when headless) and write it as "

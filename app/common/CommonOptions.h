@@ -32,8 +32,8 @@ enum class OptionRead { NotOurs, Read, Bad };
 
 // Reads args[i], and its value into `o` (moving `i` past it), when it is one
 // of `accepted`; on a bad value `error` names the option and what it needs.
-OptionRead ReadCommonOption(const std::vector<std::string>& args, std::size_t& i,
-                            unsigned accepted, Engine::ProgramOptions& o, std::string& error);
+OptionRead ReadCommonOption(const std::vector<std::string>& args, std::size_t& i, unsigned accepted,
+                            Engine::ProgramOptions& o, std::string& error);
 
 // The help lines of `options`, in the order every program lists them.
 std::string CommonHelp(unsigned options);

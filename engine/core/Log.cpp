@@ -50,8 +50,7 @@ void Debug::Write(LogType type, const std::string& message, const SceneObject* c
   if (entry.context.empty())
     std::fprintf(out, "[%s] %.*s\n", Label(type), length, text.data());
   else
-    std::fprintf(out, "[%s] %.*s (%s)\n", Label(type), length, text.data(),
-                 entry.context.c_str());
+    std::fprintf(out, "[%s] %.*s (%s)\n", Label(type), length, text.data(), entry.context.c_str());
   std::fflush(out);
 }
 

@@ -17,7 +17,8 @@ class DataFolder {
   static void Reset();
 
   // Absolute path of the folder: the override, else $XDG_DATA_HOME/<name>,
-  // else $HOME/.local/share/<name> (the name from ProductInfo). Created with its parents on first use.
+  // else $HOME/.local/share/<name> (the name from ProductInfo). Created with its parents on first
+  // use.
   static std::string Path();
 
   // Absolute path of `relativeName` inside the folder, or nullopt (logged) when

@@ -58,8 +58,8 @@ void ApplySafeAreaFromEnvironment() {
   for (int i = 1; i < 4 && ok; ++i) ok = static_cast<bool>(ss >> comma >> in[i]) && comma == ',';
   if (!ok) {
     Debug::LogWarning(
-        std::string("ENGINE_SAFE_AREA must read \"left,bottom,right,top\" in pixels, not \"") +
-        v + "\"; the safe area stays the whole screen");
+        std::string("ENGINE_SAFE_AREA must read \"left,bottom,right,top\" in pixels, not \"") + v +
+        "\"; the safe area stays the whole screen");
     return;
   }
   Screen::SetSafeAreaInsets(in[0], in[1], in[2], in[3]);
