@@ -5,38 +5,36 @@
 #include <string>
 #include <vector>
 
-#include "app/AppStartup.h"
+#include "app/CommandLine.h"
+#include "app/bodyguard/BodyguardProduct.h"
 #include "app/bodyguard/DebugOverlay.h"
 #include "app/bodyguard/GameSession.h"
 #include "app/bodyguard/LevelValidator.h"
-#include "engine/core/CommandLine.h"
+#include "app/common/AppStartup.h"
+#include "app/common/CommonOptions.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Window.h"
 
 namespace {
-bool WriteScreenshot(const std::string& path) {
-  std::string why;
-  if (!Engine::GraphicsDevice::WriteScreenshot(path, why)) {
-    std::fprintf(stderr, "bodyguard: cannot write the screenshot '%s': %s\n", path.c_str(),
-                 why.c_str());
-    return false;
-  }
-  std::printf("bodyguard: screenshot written to %s\n", path.c_str());
-  return true;
-}
+bool WriteScreenshot(const std::string& path) { return App::WriteScreenshot("bodyguard", path); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  Engine::ProductInfo::Set(App::BodyguardProduct());
   std::vector<std::string> args(argv + 1, argv + argc);
-  Engine::CommandLine cl;
-  if (auto error = Engine::CommandLine::Parse(args, cl)) {
+  App::CommandLine cl;
+  if (auto error = App::CommandLine::Parse(args, cl)) {
     std::fprintf(stderr, "bodyguard: %s\n", error->c_str());
     return 2;
   }
   if (cl.help) {
-    std::fputs(Engine::CommandLine::Usage("bodyguard").c_str(), stdout);
+    std::fputs(App::CommandLine::Usage("bodyguard").c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("%s\n", App::VersionLine("bodyguard").c_str());
     return 0;
   }
   if (cl.validateLevels) return App::LevelValidator::Main(cl, argv[0]);
@@ -109,13 +107,15 @@ int main(int argc, char** argv) {
   App::SessionResult result = session.Run(window.get());
   if (result.exitCode != 0 && !result.error.empty())
     std::fprintf(stderr, "bodyguard: %s\n", result.error.c_str());
-  if (headless && shoot && result.error.empty()) {
+  // A screenshot asked for is written whenever the run got as far as a
+  // frame, also when it stopped short of what it was asked to play.
+  if (headless && shoot && result.frames > 0) {
     // A run that ended on a level outcome shows its end panel as it stood
     // open before it was closed (drawn by the session), or, in a level
-    // without one, a second after the outcome; a run cut at --frames shows
-    // that frame.
+    // without one, a second after the outcome; a run cut at --frames, or
+    // stopped by an error, shows where it stopped.
     if (!session.drewLastPanel()) {
-      if (!cl.frames)
+      if (!cl.frames && result.error.empty())
         for (int i = 0; i < 60; ++i) session.runtime()->Frame();
       session.runtime()->SetRender(true);
       session.runtime()->Frame();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     if (!WriteScreenshot(cl.screenshot)) return 1;
   }
-  if (window && shoot && !WriteScreenshot(cl.screenshot)) return 1;
+  if (window && shoot && result.frames > 0 && !WriteScreenshot(cl.screenshot)) return 1;
 
   if (!cl.record.empty()) {
     std::string why;

@@ -8,12 +8,15 @@
 #include "Z_External/KorvaneFramework/core/GlobalEvent/Game.h"
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
 #include "Z_External/KorvaneFramework/core/IGameManager.h"
-#include "app/AppStartup.h"
+#include "app/common/AppStartup.h"
+#include "app/common/CommonOptions.h"
 #include "app/sample/SampleBot.h"
+#include "app/sample/SampleCommandLine.h"
 #include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
@@ -41,14 +44,20 @@ struct Outcomes {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using Korvane::Sample::SampleCommandLine;
+  Engine::ProductInfo::Set(Korvane::Sample::SampleProduct());
   std::vector<std::string> args(argv + 1, argv + argc);
-  Engine::CommandLine cl;
-  if (auto error = Engine::CommandLine::Parse(args, cl)) {
+  SampleCommandLine cl;
+  if (auto error = SampleCommandLine::Parse(args, cl)) {
     std::fprintf(stderr, "korvane-sample: %s\n", error->c_str());
     return 2;
   }
   if (cl.help) {
-    std::fputs(Engine::CommandLine::Usage("korvane-sample").c_str(), stdout);
+    std::fputs(SampleCommandLine::Usage("korvane-sample").c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("%s\n", App::VersionLine("korvane-sample").c_str());
     return 0;
   }
   const bool autoplay = cl.autoplay;
@@ -56,6 +65,15 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::unique_ptr<Engine::Window> window =
       App::OpenWindow(cl, "Korvane sample", "korvane-sample", headless);
+  // Headless runs touch GL only to take the screenshot.
+  const bool shoot = !cl.screenshot.empty();
+  if (headless && shoot) {
+    std::string why;
+    if (!Engine::GraphicsDevice::OpenOffscreen(why)) {
+      std::fprintf(stderr, "korvane-sample: %s\n", why.c_str());
+      return 1;
+    }
+  }
   Engine::RuntimeOptions options = App::RuntimeOptionsFor(cl, headless, !headless);
   if (window) options.platform = &window->platform();
   Engine::Runtime runtime(options);
@@ -92,6 +110,14 @@ int main(int argc, char** argv) {
       runtime.Frame();
     }
     ++frame;
+  }
+  if (shoot && frame > 0) {
+    // Headless, only the last frame is drawn, once the run has stopped.
+    if (headless) {
+      runtime.SetRender(true);
+      runtime.Frame();
+    }
+    if (!App::WriteScreenshot("korvane-sample", cl.screenshot)) return 1;
   }
   if (headless) std::printf("korvane-sample: %ld levels in %ld frames\n", outcomes.played, frame);
   return Engine::Application::exitCode();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/RawDetourCrowdHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Engine::RawDetourCrowdHarness;
+using Bench::RawDetourCrowdHarness;
 
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench/RawDetourCrowdHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -38,12 +39,12 @@ void BM_ObstacleMove(benchmark::State& state) {
   for (auto _ : state) {
     ++frame;
     for (int k = 0; k < 2; ++k) {
-      const auto pose = Engine::RawDetourCrowdHarness::ArmAt(frame, k);
+      const auto pose = Bench::RawDetourCrowdHarness::ArmAt(frame, k);
       arms[k]->transform()->SetPositionAndRotation(pose.center,
                                                    Engine::Mathf::Euler(0, pose.yawDegrees, 0));
       arms[k]->size = pose.size;
     }
-    Engine::NavigationSystem::Get()->Step(Engine::RawDetourCrowdHarness::kFrameTime);
+    Engine::NavigationSystem::Get()->Step(Bench::RawDetourCrowdHarness::kFrameTime);
   }
   // Tile-cache update calls, each rebuilding at most one tile.
   state.counters["tileUpdatesPerFrame"] =

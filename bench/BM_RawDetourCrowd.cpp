@@ -3,7 +3,7 @@
 // program, and then brings its own main.
 #include <benchmark/benchmark.h>
 
-#include "engine/navigation/RawDetourCrowdHarness.h"
+#include "bench/RawDetourCrowdHarness.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;
 
 void BM_RawDetourCrowd(benchmark::State& state) {
-  Engine::RawDetourCrowdHarness harness(static_cast<int>(state.range(0)));
+  Bench::RawDetourCrowdHarness harness(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmUpFrames; ++i) harness.Step();
   for (auto _ : state) {
     harness.Step();
@@ -19,7 +19,7 @@ void BM_RawDetourCrowd(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   // How close the fans got: both benchmarks should show the same chase.
-  const Engine::Vec3 star = Engine::RawDetourCrowdHarness::StarAt(harness.frame());
+  const Engine::Vec3 star = Bench::RawDetourCrowdHarness::StarAt(harness.frame());
   double gap = 0;
   for (const Engine::Vec3& p : harness.positions())
     gap += glm::length(Engine::Vec2(p.x - star.x, p.z - star.z));

@@ -399,7 +399,7 @@ bool Wanted(int strategy) {
 }
 }  // namespace
 
-int LevelValidator::Main(const Engine::CommandLine& cl, const char* program) {
+int LevelValidator::Main(const CommandLine& cl, const char* program) {
   // The table is the output; the game's own chatter stays out of it.
   Engine::Debug::SetQuiet(true);
   // Every play starts the same game, with the same warnings (no haptics on a

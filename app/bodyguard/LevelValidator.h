@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/bodyguard/FixedInput.h"
 #include "app/bodyguard/LevelOutcomes.h"
-#include "engine/core/CommandLine.h"
 
 namespace App {
 
@@ -67,7 +67,7 @@ class LevelValidator {
   // one child process per usable processor, at most $BODYGUARD_VALIDATE_JOBS;
   // $BODYGUARD_VALIDATE_LEVELS ("7", "3-9") plays only those levels,
   // $BODYGUARD_VALIDATE_INPUTS ("player,N,sweep 2s") only those inputs.
-  static int Main(const Engine::CommandLine& cl, const char* program);
+  static int Main(const CommandLine& cl, const char* program);
 };
 
 }  // namespace App

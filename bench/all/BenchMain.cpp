@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bodyguard/BodyguardProduct.h"
 #include "bench/all/RatioReporter.h"
 
 int main(int argc, char** argv) {
+  // The benchmarks play the game's levels from the source tree.
+  Engine::ProductInfo::Set(App::BodyguardProduct());
   std::string tablePath;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {

@@ -1,15 +1,14 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/ProductInfo.h"
+#include "engine/io/DataFolder.h"
 namespace Engine {
 
-const std::string& Application::productName() {
-  static const std::string name = "Bodyguard";
-  return name;
-}
+const std::string& Application::productName() { return ProductInfo::Current().name; }
 
 const std::string& Application::version() {
-  static const std::string v = "0.1.0";
-  return v;
+  const std::string& own = ProductInfo::Current().version;
+  return own.empty() ? ProductInfo::EngineVersion() : own;
 }
 
 std::string Application::persistentDataPath() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "engine/core/SceneObject.h"
 
@@ -39,12 +40,17 @@ void Debug::Write(LogType type, const std::string& message, const SceneObject* c
   }
   if (sink && !sink(entry)) return;
   if (type == LogType::Info && gQuiet) return;
+  // Messages may end in a newline of their own (the framework's do); the
+  // terminal still gets one line per message.
+  std::string_view text = message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  const int length = static_cast<int>(text.size());
   std::lock_guard lock(gLogMutex);
   FILE* out = type == LogType::Info ? stdout : stderr;
   if (entry.context.empty())
-    std::fprintf(out, "[%s] %s\n", Label(type), message.c_str());
+    std::fprintf(out, "[%s] %.*s\n", Label(type), length, text.data());
   else
-    std::fprintf(out, "[%s] %s (%s)\n", Label(type), message.c_str(), entry.context.c_str());
+    std::fprintf(out, "[%s] %.*s (%s)\n", Label(type), length, text.data(), entry.context.c_str());
   std::fflush(out);
 }
 

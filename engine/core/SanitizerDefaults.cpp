@@ -2,7 +2,7 @@
 // environment still overrides each of them.
 #include "engine/core/Sanitizers.h"
 
-#ifdef BODYGUARD_ASAN
+#ifdef ENGINE_ASAN
 // The runtime keeps its own record of the thread-local blocks of libraries
 // loaded at run time, and when a block starts 16 bytes into a page it takes
 // the 16 bytes before it for glibc's old block header. Under AddressSanitizer

@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
-#include "engine/core/CommandLine.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/ProductInfo.h"
+#include "engine/core/ProgramOptions.h"
 #include "engine/core/Time.h"
 #include "engine/io/ReadWholeFile.h"
 
 namespace Engine {
 namespace {
-constexpr const char* kMagic = "bodyguard-input 1";
 constexpr int kMaxFinger = 31;
 
 const char* PhaseName(TouchPhase p) {
@@ -42,6 +42,14 @@ bool PhaseFromName(const std::string& s, TouchPhase& p) {
   else
     return false;
   return true;
+}
+
+bool ReadableMagic(const std::string& line) {
+  const ProductInfo& product = ProductInfo::Current();
+  if (line == product.recordingMagic) return true;
+  for (const std::string& magic : product.readableRecordingMagics)
+    if (line == magic) return true;
+  return false;
 }
 
 // Hexadecimal floats: the replay must see the very bits the run saw.
@@ -112,7 +120,7 @@ float InputRecording::FrameTime(long frame) const {
 
 bool InputRecording::Save(const std::string& path, std::string& error) const {
   std::ostringstream out;
-  out << kMagic << "\n"
+  out << ProductInfo::Current().recordingMagic << "\n"
       << "seed " << seed << "\n"
       << "level " << level << "\n"
       << "screen " << width << " " << height << "\n"
@@ -163,8 +171,9 @@ bool InputRecording::Load(const std::string& path, std::string& error) {
     error = path + ":" + std::to_string(lineNo) + ": " + what;
     return false;
   };
-  if (!std::getline(file, line) || (++lineNo, line != kMagic))
-    return fail("not an input recording (the first line should be '" + std::string(kMagic) + "')");
+  if (!std::getline(file, line) || (++lineNo, !ReadableMagic(line)))
+    return fail("not an input recording (the first line should be '" +
+                ProductInfo::Current().recordingMagic + "')");
   bool sawFrames = false;
   long lastFrame = 0;
   while (std::getline(file, line)) {
@@ -180,7 +189,7 @@ bool InputRecording::Load(const std::string& path, std::string& error) {
       if (w.size() != 1 || !ParseLong(w[0], 0, 4294967295L, n)) return fail("bad seed");
       r.seed = static_cast<std::uint32_t>(n);
     } else if (tag == "level") {
-      if (w.size() != 1 || !ParseLong(w[0], 0, CommandLine::maxLevelNumber, n))
+      if (w.size() != 1 || !ParseLong(w[0], 0, ProgramOptions::maxLevelNumber, n))
         return fail("bad level number");
       r.level = static_cast<int>(n);
     } else if (tag == "screen") {

@@ -15,6 +15,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProductInfo.h"
 
 namespace fs = std::filesystem;
 
@@ -50,15 +51,16 @@ std::string HomeDirectory() {
 }
 
 std::string DefaultFolder() {
+  const std::string& name = ProductInfo::Current().dataFolderName;
   // The XDG rules say a relative value must be ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    return (fs::path(xdg) / "bodyguard").string();
+    return (fs::path(xdg) / name).string();
   std::string home = HomeDirectory();
-  if (!home.empty()) return (fs::path(home) / ".local" / "share" / "bodyguard").string();
+  if (!home.empty()) return (fs::path(home) / ".local" / "share" / name).string();
   std::error_code ec;
   fs::path fallback = fs::temp_directory_path(ec);
   if (ec) fallback = "/tmp";
-  fallback /= "bodyguard";
+  fallback /= name;
   Debug::LogWarning("DataFolder: neither XDG_DATA_HOME nor HOME is set; using " +
                     fallback.string());
   return fallback.string();

@@ -16,8 +16,9 @@ class DataFolder {
   // Forget the override and the cached path.
   static void Reset();
 
-  // Absolute path of the folder: the override, else $XDG_DATA_HOME/bodyguard,
-  // else $HOME/.local/share/bodyguard. Created with its parents on first use.
+  // Absolute path of the folder: the override, else $XDG_DATA_HOME/<name>,
+  // else $HOME/.local/share/<name> (the name from ProductInfo). Created with its parents on first
+  // use.
   static std::string Path();
 
   // Absolute path of `relativeName` inside the folder, or nullopt (logged) when

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/core/ProductInfo.h"
 #include "engine/io/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/GraphicsDevice.h"
@@ -17,10 +18,11 @@ void TakeScreenshot() {
   const auto path = DataFolder::Resolve(name);
   if (!path) return;
   std::string error;
+  const char* program = ProductInfo::Current().programName.c_str();
   if (GraphicsDevice::WriteScreenshot(*path, error))
-    std::printf("bodyguard: screenshot written to %s\n", path->c_str());
+    std::printf("%s: screenshot written to %s\n", program, path->c_str());
   else
-    std::printf("bodyguard: screenshot failed: %s\n", error.c_str());
+    std::printf("%s: screenshot failed: %s\n", program, error.c_str());
   std::fflush(stdout);
 }
 }  // namespace

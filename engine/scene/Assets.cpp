@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/ProductInfo.h"
+
 namespace Engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where `cmake --install` puts the data relative to the executables.
-constexpr const char* kInstalledDataFromBin = "../share/bodyguard";
 
 std::string ExecutablePath() {
   std::error_code ec;
@@ -25,10 +24,13 @@ struct Roots {
 // Looked up once, on first use, so every later read sees the same tree even
 // if files appear or vanish while the program runs.
 Roots FindRoots() {
+  const ProductInfo& product = ProductInfo::Current();
   const std::string installed = Assets::InstalledDataDir(ExecutablePath());
-  if (!installed.empty())
-    return {installed + "/assets", {installed + "/KorvaneFramework/Resources"}};
-  return {BODYGUARD_ASSETS_DIR, {BODYGUARD_FRAMEWORK_RESOURCES_DIR}};
+  if (installed.empty()) return {product.sourceAssetsDir, product.sourceResourceDirs};
+  Roots roots{installed + "/assets", {}};
+  for (const std::string& dir : product.installedResourceDirs)
+    roots.resources.push_back(installed + "/" + dir);
+  return roots;
 }
 
 Roots& Found() {
@@ -39,9 +41,11 @@ Roots& Found() {
 }  // namespace
 
 std::string Assets::InstalledDataDir(const std::string& executablePath) {
-  if (executablePath.empty()) return {};
+  // Where `cmake --install` puts the data relative to the executables.
+  const std::string& fromBin = ProductInfo::Current().installedDataDir;
+  if (executablePath.empty() || fromBin.empty()) return {};
   std::error_code ec;
-  const fs::path data = fs::path(executablePath).parent_path() / kInstalledDataFromBin;
+  const fs::path data = fs::path(executablePath).parent_path() / fromBin;
   // The build list is what every start reads first; a folder without it is
   // not a usable asset tree.
   if (!fs::is_regular_file(data / "assets" / "build.json", ec)) return {};

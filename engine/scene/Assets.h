@@ -13,8 +13,8 @@ namespace Engine {
 class Assets {
  public:
   // Until SetRoot is called the root is found from the running executable:
-  // an installed tree (<prefix>/bin/program with <prefix>/share/bodyguard/assets)
-  // wins, else the source tree the program was built from.
+  // an installed tree (<prefix>/bin/program with <prefix>/share/<package>/assets,
+  // as ProductInfo names it) wins, else the source tree the program names.
   static void SetRoot(const std::string& dir);
   static const std::string& Root();
   // Extra folders searched by Resources::Load, after assets/Resources.

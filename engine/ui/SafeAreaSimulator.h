@@ -1,6 +1,6 @@
 // Pretends the screen has a notch or rounded corners: while enabled, the
 // screen's safe area is inset by these pixels from each edge. Desktop
-// screens have no such insets; the environment variable BODYGUARD_SAFE_AREA
+// screens have no such insets; the environment variable ENGINE_SAFE_AREA
 // ("left,bottom,right,top") does the same for a whole run.
 #pragma once
 

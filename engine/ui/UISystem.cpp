@@ -49,7 +49,7 @@ void Visit(SceneObject* o, const Canvas* root, int order, int rank, bool clipped
 
 // Simulated notch: "left,bottom,right,top" insets in pixels.
 void ApplySafeAreaFromEnvironment() {
-  const char* v = std::getenv("BODYGUARD_SAFE_AREA");
+  const char* v = std::getenv("ENGINE_SAFE_AREA");
   if (!v || !*v) return;
   std::stringstream ss(v);
   float in[4] = {0, 0, 0, 0};
@@ -58,8 +58,8 @@ void ApplySafeAreaFromEnvironment() {
   for (int i = 1; i < 4 && ok; ++i) ok = static_cast<bool>(ss >> comma >> in[i]) && comma == ',';
   if (!ok) {
     Debug::LogWarning(
-        std::string("BODYGUARD_SAFE_AREA must read \"left,bottom,right,top\" in pixels, not \"") +
-        v + "\"; the safe area stays the whole screen");
+        std::string("ENGINE_SAFE_AREA must read \"left,bottom,right,top\" in pixels, not \"") + v +
+        "\"; the safe area stays the whole screen");
     return;
   }
   Screen::SetSafeAreaInsets(in[0], in[1], in[2], in[3]);

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "engine/core/CommandLine.h"
+#include "engine/core/ProgramOptions.h"
 
 namespace Korvane::Game {
 
 class LevelNumber {
  public:
   static constexpr int min = 1;
-  static constexpr int max = Engine::CommandLine::maxLevelNumber;
+  static constexpr int max = Engine::ProgramOptions::maxLevelNumber;
 
   LevelNumber() = delete;
 

@@ -1,7 +1,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
-#ifdef BODYGUARD_HAVE_ALSA
+#ifdef ENGINE_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
 
@@ -14,7 +14,7 @@
 namespace Engine {
 namespace {
 
-#ifdef BODYGUARD_HAVE_ALSA
+#ifdef ENGINE_HAVE_ALSA
 // libasound reports every card it cannot open straight to stderr while SDL
 // probes for a device; whether there is one is said once, by the mixer.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -406,7 +406,7 @@ int SdlPlatform::OpenAudio(AudioPull pull, std::string& error) {
     error = "the sound device is already open";
     return 0;
   }
-#ifdef BODYGUARD_HAVE_ALSA
+#ifdef ENGINE_HAVE_ALSA
   snd_lib_error_set_handler(&QuietAlsa);
 #endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

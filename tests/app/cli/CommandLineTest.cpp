@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/core/CommandLine.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
@@ -51,8 +52,8 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
   };
   for (const Case& c : cases) {
-    Engine::CommandLine cl;
-    const auto error = Engine::CommandLine::Parse(c.args, cl);
+    App::CommandLine cl;
+    const auto error = App::CommandLine::Parse(c.args, cl);
     if (!c.error) {
       EXPECT_FALSE(error) << *error;
     } else {
@@ -60,19 +61,19 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
       EXPECT_NE(error->find(c.error), std::string::npos) << *error;
     }
   }
-  Engine::CommandLine cl;
-  ASSERT_FALSE(Engine::CommandLine::Parse({"--headless", "--frames", "120", "--seed", "7"}, cl));
+  App::CommandLine cl;
+  ASSERT_FALSE(App::CommandLine::Parse({"--headless", "--frames", "120", "--seed", "7"}, cl));
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(*cl.frames, 120);
   EXPECT_EQ(cl.seed, 7u);
   EXPECT_FALSE(cl.autoplay);
   EXPECT_FALSE(cl.levels);
-  ASSERT_FALSE(Engine::CommandLine::Parse({"--autoplay", "--levels", "3", "--level", "12"}, cl));
+  ASSERT_FALSE(App::CommandLine::Parse({"--autoplay", "--levels", "3", "--level", "12"}, cl));
   EXPECT_TRUE(cl.autoplay);
   EXPECT_EQ(*cl.levels, 3);
   EXPECT_EQ(*cl.level, 12);
   EXPECT_FALSE(cl.seeds);
-  ASSERT_FALSE(Engine::CommandLine::Parse({"--validate-levels", "--seeds", "30"}, cl));
+  ASSERT_FALSE(App::CommandLine::Parse({"--validate-levels", "--seeds", "30"}, cl));
   EXPECT_EQ(*cl.seeds, 30);
 }
 

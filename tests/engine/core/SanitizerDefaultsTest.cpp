@@ -14,7 +14,7 @@
 
 namespace {
 
-#ifdef BODYGUARD_ASAN
+#ifdef ENGINE_ASAN
 void* gLinedUp[4096];
 
 // Loads the library, lines the allocator up so that the block of its
@@ -41,7 +41,7 @@ void* gLinedUp[4096];
 #endif
 
 TEST(SanitizerDefaults, LeakScanAtExitSurvivesALibrarysTlsBlockSixteenBytesIntoAPage) {
-#ifndef BODYGUARD_ASAN
+#ifndef ENGINE_ASAN
   GTEST_SKIP() << "only a build with AddressSanitizer has the leak scan";
 #else
   std::fflush(nullptr);

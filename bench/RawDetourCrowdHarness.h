@@ -8,7 +8,9 @@
 
 #include "engine/core/MathTypes.h"
 
-namespace Engine {
+namespace Bench {
+
+using Engine::Vec3;
 
 class RawDetourCrowdHarness {
  public:
@@ -43,4 +45,4 @@ class RawDetourCrowdHarness {
   int frame_ = 0;
 };
 
-}  // namespace Engine
+}  // namespace Bench

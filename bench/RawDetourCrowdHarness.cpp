@@ -1,4 +1,4 @@
-#include "engine/navigation/RawDetourCrowdHarness.h"
+#include "bench/RawDetourCrowdHarness.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -12,7 +12,9 @@
 
 #include "engine/navigation/NavMeshData.h"
 
-namespace Engine {
+namespace Bench {
+
+using namespace Engine;
 
 Vec3 RawDetourCrowdHarness::AgentStart(int index, int count) {
   // Rows of ten across the carpet, spread over its length.
@@ -215,4 +217,4 @@ void RawDetourCrowdHarness::Step() {
   }
 }
 
-}  // namespace Engine
+}  // namespace Bench
