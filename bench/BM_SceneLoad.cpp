@@ -48,22 +48,30 @@ std::string ManyRoots(int n) {
   return text + "] }\n";
 }
 
-// One root carrying N components.
-std::string ManyComponents(int n) {
-  std::string text = "{ \"objects\": [ { \"name\": \"Crowded\", \"components\": [\n";
+// One object carrying N components.
+std::string CrowdedObject(int n) {
+  std::string text = "{ \"name\": \"Crowded\", \"components\": [\n";
   for (int i = 0; i < n; ++i)
     text += "{ \"type\": \"LoadMarker\", \"value\": " + std::to_string(i) + " }" +
             (i + 1 < n ? ",\n" : "\n");
-  return text + "] } ] }\n";
+  return text + "] }";
+}
+
+fs::path BenchDir() {
+  return fs::temp_directory_path() / ("bodyguard-bench-scene-" + std::to_string(::getpid()));
+}
+
+fs::path WriteFile(const std::string& name, const std::string& text) {
+  fs::create_directories(BenchDir());
+  const fs::path file = BenchDir() / name;
+  std::ofstream(file) << text;
+  return file;
 }
 
 void LoadAndUnload(benchmark::State& state, const std::string& text, const std::string& label) {
   Engine::Debug::SetQuiet(true);
-  const fs::path dir =
-      fs::temp_directory_path() / ("bodyguard-bench-scene-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / (label + ".json");
-  std::ofstream(file) << text;
+  const fs::path dir = BenchDir();
+  const fs::path file = WriteFile(label + ".json", text);
   static std::string message;  // read by the report after this function returns
   {
     Engine::RuntimeOptions o;
@@ -99,7 +107,19 @@ void BM_SceneLoad(benchmark::State& state) {
 
 void BM_SceneLoadComponents(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  LoadAndUnload(state, ManyComponents(n), "components" + std::to_string(n));
+  LoadAndUnload(state, "{ \"objects\": [ " + CrowdedObject(n) + " ] }\n",
+                "components" + std::to_string(n));
+}
+
+// The same object as a template instance: the template is built once (in the
+// first iteration) and copied by every load.
+void BM_SceneLoadTemplate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const fs::path templ = WriteFile("template" + std::to_string(n) + ".json", CrowdedObject(n));
+  LoadAndUnload(
+      state,
+      "{ \"objects\": [ { \"name\": \"Instance\", \"template\": \"" + templ.string() + "\" } ] }\n",
+      "instance" + std::to_string(n));
 }
 
 const bool registered = [] {
@@ -107,16 +127,12 @@ const bool registered = [] {
       ->Arg(10000)
       ->Arg(100000)
       ->Arg(300000)
-      ->Iterations(1)
-      ->Repetitions(1)
+      ->Iterations(3)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_SceneLoadComponents", BM_SceneLoadComponents)
-      ->Arg(10000)
-      ->Arg(100000)
-      ->Iterations(1)
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond);
+  for (auto* b : {benchmark::RegisterBenchmark("BM_SceneLoadComponents", BM_SceneLoadComponents),
+                  benchmark::RegisterBenchmark("BM_SceneLoadTemplate", BM_SceneLoadTemplate)})
+    b->Arg(10000)->Arg(100000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
   return true;
 }();
 
