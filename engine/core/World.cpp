@@ -586,6 +586,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   entry->lastStepFrame = RequestFrame();
   RoutineEntry* raw = entry.get();
   routines_.push_back(std::move(entry));
+  ++owner->routineEntries_;
   const RoutineHandle handle{raw->id};
   // The first step runs inside this call, as callers expect.
   bool running = raw->routine.Step();
@@ -605,7 +606,10 @@ void World::StopRoutine(Component* owner, RoutineHandle handle) {
 
 void World::StopAllRoutines(Component* owner) { StopRoutinesOf(owner); }
 
-void World::StopRoutinesOf(const Object* owner) {
+// Called for every component torn down, so the owner's count spares the walk
+// for the many that never started a routine.
+void World::StopRoutinesOf(const Component* owner) {
+  if (owner->routineEntries_ == 0) return;
   for (auto& r : routines_)
     if (r->owner == owner) r->stopped = true;
 }
@@ -659,9 +663,14 @@ void World::ResumeRoutines(int phase) {
     if (auto* s = std::get_if<WaitForSecondsRealtime>(&next))
       r->resumeAt = Time::realtimeSinceStartup + s->seconds;
   }
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->stopped; }),
-      routines_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& r) {
+                                   if (!r->stopped) return false;
+                                   // A destroyed owner's memory may be gone already.
+                                   if (r->ownerRef) --r->owner->routineEntries_;
+                                   return true;
+                                 }),
+                  routines_.end());
 }
 
 // ---------------------------------------------------------------- frame phases

@@ -157,7 +157,7 @@ class World {
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* o);
-  void StopRoutinesOf(const Object* owner);
+  void StopRoutinesOf(const Component* owner);
   void ResumeRoutines(int phase);
   // The list a root belongs in by its parent and scene, and the one it is in.
   RootList* RootListOf(const SceneObject* o);
