@@ -86,6 +86,7 @@ class Component : public Object {
   int order_ = 0;
   unsigned frameMessages_ = 0;  // FrameMessages bits of its type
   std::uint64_t sequence_ = 0;
+  int routineEntries_ = 0;  // entries in the world's routine list that it owns
 };
 
 // Execution order of a component type (lower runs first; default 0).

@@ -13,6 +13,7 @@
 namespace Engine {
 
 class Component;
+class RootList;
 class Transform;
 class World;
 struct Scene;
@@ -109,6 +110,7 @@ class SceneObject final : public Object {
 
  private:
   friend class World;
+  friend class RootList;
   friend class Transform;
   SceneObject();
 
@@ -132,6 +134,9 @@ class SceneObject final : public Object {
   bool destroyQueued_ = false;
   bool attached_ = false;  // registered with the world (false while being built)
   std::size_t worldIndex_ = 0;
+  // Where it sits in a scene's root list (null when it is in none).
+  RootList* rootList_ = nullptr;
+  std::size_t rootSlot_ = 0;
 };
 
 }  // namespace Engine

@@ -96,9 +96,11 @@ SceneData& World::KeepScene() {
 void World::RemoveScene(int handle) {
   SceneData* scene = FindScene(handle);
   if (!scene) return;
-  const std::vector<SceneObject*> roots = scene->roots;
+  const std::vector<SceneObject*> roots = scene->roots.Items();
   for (SceneObject* r : roots)
     if (r->IsAlive()) DestroyObjectNow(r);
+  // Roots made by the callbacks above outlive the list they joined.
+  for (SceneObject* r : scene->roots.Items()) r->rootList_ = nullptr;
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                [&](const auto& s) { return s->handle == handle; }),
                 scenes_.end());
@@ -117,35 +119,42 @@ void World::MoveToScene(SceneObject* root, int sceneHandle) {
     Debug::LogError("Only root objects can move to another scene: '" + root->name + "'");
     return;
   }
-  if (auto* list = RootListOf(root))
-    list->erase(std::remove(list->begin(), list->end(), root), list->end());
+  RemoveRoot(root);
   root->VisitHierarchy(true, [&](SceneObject* o) {
     o->sceneHandle_ = sceneHandle;
     return true;
   });
-  if (SceneData* s = FindScene(sceneHandle)) s->roots.push_back(root);
+  if (SceneData* s = FindScene(sceneHandle)) AddRoot(s->roots, root);
 }
 
-std::vector<SceneObject*>* World::RootListOf(const SceneObject* o) {
+RootList* World::RootListOf(const SceneObject* o) {
   if (o->transform()->parent()) return nullptr;
   SceneData* s = FindScene(o->sceneHandle_);
   return s ? &s->roots : nullptr;
 }
 
+// An object is in one root list at most, and in none while it has a parent.
+void World::AddRoot(RootList& list, SceneObject* o) {
+  if (o->rootList_ == &list) return;
+  RemoveRoot(o);
+  list.Append(o);
+}
+
+void World::RemoveRoot(SceneObject* o) {
+  if (o->rootList_) o->rootList_->Remove(o);
+}
+
 int World::RootIndex(const SceneObject* o) const {
-  for (auto& s : scenes_) {
-    auto it = std::find(s->roots.begin(), s->roots.end(), o);
-    if (it != s->roots.end()) return static_cast<int>(it - s->roots.begin());
-  }
-  return 0;
+  if (!o->rootList_) return 0;
+  o->rootList_->Items();  // closes up, so the slot is the index
+  return static_cast<int>(o->rootSlot_);
 }
 
 void World::SetRootIndex(SceneObject* o, int index) {
-  auto* list = RootListOf(o);
+  RootList* list = RootListOf(o);
   if (!list) return;
-  list->erase(std::remove(list->begin(), list->end(), o), list->end());
-  index = std::clamp(index, 0, static_cast<int>(list->size()));
-  list->insert(list->begin() + index, o);
+  RemoveRoot(o);
+  list->Insert(o, static_cast<std::size_t>(std::max(index, 0)));
 }
 
 // ---------------------------------------------------------------- objects
@@ -236,9 +245,7 @@ void World::Register(SceneObject* root, int sceneHandle) {
     for (Component* c : o->componentList_) InsertBehaviour(c);
     return true;
   });
-  if (!root->transform()->parent() && scene &&
-      std::find(scene->roots.begin(), scene->roots.end(), root) == scene->roots.end())
-    scene->roots.push_back(root);
+  if (!root->transform()->parent() && scene) AddRoot(scene->roots, root);
 }
 
 bool World::RunsBefore(const Component* a, const Component* b) {
@@ -393,11 +400,8 @@ void World::SetComponentEnabled(Component* c, bool enabled) {
 
 void World::Reparent(Transform* child, Transform* newParent) {
   SceneObject* o = child->sceneObject();
-  if (Transform* old = child->parent_) {
-    old->RemoveChild(child);
-  } else if (auto* list = RootListOf(o)) {
-    list->erase(std::remove(list->begin(), list->end(), o), list->end());
-  }
+  if (Transform* old = child->parent_) old->RemoveChild(child);
+  RemoveRoot(o);
   child->parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(child);
@@ -408,7 +412,7 @@ void World::Reparent(Transform* child, Transform* newParent) {
         return true;
       });
   } else if (o->attached_) {
-    if (SceneData* s = FindScene(o->sceneHandle_)) s->roots.push_back(o);
+    if (SceneData* s = FindScene(o->sceneHandle_)) AddRoot(s->roots, o);
   }
 }
 
@@ -515,9 +519,8 @@ void World::Unlink(SceneObject* root) {
     p->RemoveChild(t);
     t->parent_ = nullptr;
     t->MarkDirty();
-  } else if (auto* list = RootListOf(root)) {
-    list->erase(std::remove(list->begin(), list->end(), root), list->end());
   }
+  RemoveRoot(root);
 }
 
 // ---------------------------------------------------------------- routines
@@ -543,6 +546,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   entry->lastStepFrame = RequestFrame();
   RoutineEntry* raw = entry.get();
   routines_.push_back(std::move(entry));
+  ++owner->routineEntries_;
   const RoutineHandle handle{raw->id};
   // The first step runs inside this call, as callers expect.
   bool running = raw->routine.Step();
@@ -562,7 +566,10 @@ void World::StopRoutine(Component* owner, RoutineHandle handle) {
 
 void World::StopAllRoutines(Component* owner) { StopRoutinesOf(owner); }
 
-void World::StopRoutinesOf(const Object* owner) {
+// Called for every component torn down, so the owner's count spares the walk
+// for the many that never started a routine.
+void World::StopRoutinesOf(const Component* owner) {
+  if (owner->routineEntries_ == 0) return;
   for (auto& r : routines_)
     if (r->owner == owner) r->stopped = true;
 }
@@ -616,9 +623,14 @@ void World::ResumeRoutines(int phase) {
     if (auto* s = std::get_if<WaitForSecondsRealtime>(&next))
       r->resumeAt = Time::realtimeSinceStartup + s->seconds;
   }
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->stopped; }),
-      routines_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& r) {
+                                   if (!r->stopped) return false;
+                                   // A destroyed owner's memory may be gone already.
+                                   if (r->ownerRef) --r->owner->routineEntries_;
+                                   return true;
+                                 }),
+                  routines_.end());
 }
 
 // ---------------------------------------------------------------- frame phases

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RootList.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 
@@ -26,7 +27,7 @@ struct SceneData {
   int buildIndex = -1;
   bool loaded = false;
   bool keepAcrossLoads = false;  // the scene that holds objects surviving scene changes
-  std::vector<SceneObject*> roots;
+  RootList roots;
 };
 
 class World {
@@ -133,9 +134,12 @@ class World {
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* o);
-  void StopRoutinesOf(const Object* owner);
+  void StopRoutinesOf(const Component* owner);
   void ResumeRoutines(int phase);
-  std::vector<SceneObject*>* RootListOf(const SceneObject* o);
+  // The list a root belongs in by its parent and scene, and the one it is in.
+  RootList* RootListOf(const SceneObject* o);
+  void AddRoot(RootList& list, SceneObject* o);
+  void RemoveRoot(SceneObject* o);
 
   std::vector<std::unique_ptr<SceneObject>> owned_;
   mutable std::vector<SceneObject*> objectList_;

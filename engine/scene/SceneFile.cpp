@@ -59,6 +59,8 @@ struct Builder {
   bool templateScope = false;  // paths are relative to the single root
   std::vector<SceneObject*> roots;
   std::vector<SceneObject*> created;  // every root made, for discarding on failure
+  // Roots by name, in file order, so resolving a reference does not walk them all.
+  std::unordered_map<std::string, std::vector<SceneObject*>> rootsByName;
 
   void Error(const std::string& where, const std::string& message) {
     ctx.errors.push_back(ctx.file + ": " + where + ": " + message);
@@ -72,9 +74,9 @@ struct Builder {
       return t ? t->sceneObject() : nullptr;
     }
     const std::size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (SceneObject* r : roots) {
-      if (r->name != first) continue;
+    const auto named = rootsByName.find(path.substr(0, slash));
+    if (named == rootsByName.end()) return nullptr;
+    for (SceneObject* r : named->second) {
       if (slash == std::string::npos) return r;
       if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->sceneObject();
     }
@@ -83,6 +85,9 @@ struct Builder {
 
   // Resolves every recorded reference; reports each dangling one.
   void ResolvePending() {
+    rootsByName.clear();
+    if (!templateScope)
+      for (SceneObject* r : roots) rootsByName[r->name].push_back(r);
     for (PendingRef& p : ctx.pending) {
       Object* target = nullptr;
       std::string err;
@@ -576,14 +581,14 @@ SceneObject* CopyHierarchy(const SceneObject* original, std::vector<std::string>
       f->read(value, dst, r);
     }
     // Outside references keep their originals; inside ones get the copies.
-    std::unordered_map<int, Object*> map = idMap;
-    for (auto& [id, obj] : w.referenced)
-      if (!map.count(id)) map[id] = obj;
     for (PendingRef& p : r.pending) {
       Object* target = nullptr;
       if (p.refJson.contains("$id")) {
-        auto it = map.find(p.refJson["$id"].get<int>());
-        if (it != map.end()) target = it->second;
+        const int id = p.refJson["$id"].get<int>();
+        if (auto it = idMap.find(id); it != idMap.end())
+          target = it->second;
+        else if (auto out = w.referenced.find(id); out != w.referenced.end())
+          target = out->second;
       }
       std::string err;
       if (!p.assign(target, err)) errors.push_back(r.file + ": " + p.where + ": " + err);
