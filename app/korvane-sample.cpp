@@ -13,7 +13,6 @@
 #include "app/sample/SampleBot.h"
 #include "app/sample/SampleCommandLine.h"
 #include "engine/core/Application.h"
-#include "engine/core/CommandLine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/GraphicsDevice.h"

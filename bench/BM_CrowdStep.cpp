@@ -16,7 +16,6 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/navigation/RawDetourCrowdHarness.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/core/ProductInfo.h"
 #include "engine/core/ProgramOptions.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
 
 namespace App {
 

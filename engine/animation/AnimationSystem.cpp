@@ -7,10 +7,10 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/runtime/Runtime.h"
 
 namespace Engine {
 namespace {
@@ -48,8 +48,7 @@ struct AnimationSystem::Frustum {
 
 std::vector<AnimationSystem::Frustum> AnimationSystem::CameraFrustums() {
   std::vector<Frustum> out;
-  const Runtime* rt = Runtime::Current();
-  if (!rt || !rt->options().render) return out;  // nothing is drawn: nothing is seen
+  if (!Application::isRendering()) return out;  // nothing is drawn: nothing is seen
   for (const Camera* c : Camera::ActiveCameras()) {
     // Rows of the clip matrix combine into the planes (Gribb and Hartmann).
     const Mat4 m = glm::transpose(c->projectionMatrix() * c->worldToCameraMatrix());

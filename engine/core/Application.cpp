@@ -1,7 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/ProductInfo.h"
-#include "engine/io/DataFolder.h"
+
 namespace Engine {
 
 const std::string& Application::productName() { return ProductInfo::Current().name; }
@@ -34,6 +34,7 @@ bool Application::TakePauseChange(bool& paused) {
 
 void Application::Reset() {
   headless_ = true;
+  rendering_ = false;
   playing_ = false;
   focused_ = true;
   platformPaused_ = false;

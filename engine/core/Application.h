@@ -13,6 +13,9 @@ class Application {
   static bool isMobilePlatform() { return false; }
   static bool isEditor() { return false; }
   static bool isHeadless() { return headless_; }
+  // Frames are drawn (in a window, or offscreen for a screenshot): what is
+  // not drawn is never seen, so per-frame work for the eye can be skipped.
+  static bool isRendering() { return rendering_; }
   static bool isPlaying() { return playing_; }
   static bool isFocused() { return focused_; }
   // Paused as components were last told (OnApplicationPause); game time
@@ -45,11 +48,13 @@ class Application {
   // Runtime hooks.
   static bool TakePauseChange(bool& paused);
   static void SetHeadless(bool h) { headless_ = h; }
+  static void SetRendering(bool r) { rendering_ = r; }
   static void SetPlaying(bool p) { playing_ = p; }
   static void Reset();
 
  private:
   static inline bool headless_ = true;
+  static inline bool rendering_ = false;
   static inline bool playing_ = false;
   static inline bool focused_ = true;
   static inline bool platformPaused_ = false;

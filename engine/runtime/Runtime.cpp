@@ -56,6 +56,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   Input::Reset();
   Application::Reset();
   Application::SetHeadless(platform_->isHeadless());
+  Application::SetRendering(options_.render);
   Application::SetPlaying(true);
   Screen::Reset();
   Screen::SetResolution(options_.width, options_.height);
@@ -90,6 +91,7 @@ Runtime::~Runtime() {
   world_.reset();
   if (PlayerPrefs::IsOpen()) PlayerPrefs::Close();
   Application::SetPlaying(false);
+  Application::SetRendering(false);
   // The next runtime in this process starts from the folder this one found.
   Assets::SetRoot(previousAssetsRoot_);
   Platform::SetCurrent(nullptr);

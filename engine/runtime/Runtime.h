@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+
 namespace Engine {
 
 class World;
@@ -57,7 +59,10 @@ class Runtime {
   const RuntimeOptions& options() const { return options_; }
   Platform& platform() { return *platform_; }
   // Headless runs that only want their last frame drawn switch drawing on late.
-  void SetRender(bool render) { options_.render = render; }
+  void SetRender(bool render) {
+    options_.render = render;
+    Application::SetRendering(render);
+  }
   World& world() { return *world_; }
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class T>

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "engine/core/CommandLine.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 

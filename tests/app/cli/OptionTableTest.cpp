@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/core/Runtime.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
 
 namespace fs = std::filesystem;
 
