@@ -1,12 +1,14 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -121,6 +123,22 @@ struct Frustum {
 bool Culled(const Camera& cam, const SceneObject* o) {
   return (cam.cullingMask & (1 << (o->layer & 31))) == 0;
 }
+
+// Adds the time from its making to its end to one of the frame's figures.
+class Stopwatch {
+ public:
+  explicit Stopwatch(double& totalMs) : total_(totalMs) {}
+  ~Stopwatch() {
+    total_ += std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+  }
+  Stopwatch(const Stopwatch&) = delete;
+  Stopwatch& operator=(const Stopwatch&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  double& total_;
+  Clock::time_point start_ = Clock::now();
+};
 }  // namespace
 
 RenderSystem::RenderSystem() = default;
@@ -339,8 +357,13 @@ void RenderSystem::Render() {
   std::stable_partition(cameras.begin(), cameras.end(),
                         [](const Camera* c) { return c->targetTexture != nullptr; });
   bool screenCleared = false;
+  FrameStats& frame = FrameStats::Current();
   for (Camera* cam : cameras) {
-    CameraPass pass = BuildPass(*cam);
+    CameraPass pass;
+    {
+      const Stopwatch build(frame.renderBuildMs);
+      pass = BuildPass(*cam);
+    }
     stats.lights = std::max(stats.lights, static_cast<int>(pass.lights.size()));
     for (const DrawBatch& b : pass.batches) {
       if (b.instances.empty() || !b.mesh) continue;
@@ -350,6 +373,7 @@ void RenderSystem::Render() {
     }
     RenderTexture* target = cam->targetTexture.get();
     if (gl) {
+      const Stopwatch submit(frame.glSubmitMs);
       GLRenderer& r = GLRenderer::Get();
       r.BeginTarget(target, pass.targetWidth, pass.targetHeight);
       if (!target && !screenCleared &&
@@ -363,6 +387,7 @@ void RenderSystem::Render() {
     if (!target) screenCleared = true;
   }
   if (gl && !screenCleared) {
+    const Stopwatch submit(frame.glSubmitMs);
     GLRenderer::Get().BeginTarget(nullptr, sw, sh);
     GLRenderer::Get().ClearScreen(Color::Black());
   }
@@ -372,6 +397,7 @@ void RenderSystem::Render() {
   const auto& items = Draw2D::Items();
   stats.uiItems = static_cast<int>(items.size());
   if (gl) {
+    const Stopwatch submit(frame.glSubmitMs);
     GLRenderer::Get().BeginTarget(nullptr, sw, sh);
     GLRenderer::Get().DrawItems(items, sw, sh, stats);
     GraphicsDevice::FrameDrawn(sw, sh);
