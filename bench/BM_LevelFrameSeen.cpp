@@ -52,6 +52,13 @@ constexpr int kWidth = 540, kHeight = 960;
 
 using BenchLevels::FramesUntil;
 
+// What Camera::main() returns (a bench file cannot name it: its build renames `main`).
+Engine::Camera* LevelCamera() {
+  for (Engine::Camera* c : Engine::Camera::ActiveCameras())
+    if (c->sceneObject()->tag == "MainCamera") return c;
+  return nullptr;
+}
+
 // A level scene without its own navigation mesh gets one over its ground.
 void EnsureNavMesh() {
   if (Engine::FindObjectOfType<Engine::NavMeshSurface>()) return;
@@ -120,7 +127,7 @@ class SeenLevel {
       return;
     }
     failure_ = "the level has no main camera";
-    if (!Engine::Camera::main()) return;
+    if (!LevelCamera()) return;
     for (CrowdCharacterController* fan : Engine::FindObjectsOfType<CrowdCharacterController>())
       fan->isActive = true;
     Engine::Input::InjectTouchDown(0, touchCentre_);
@@ -151,8 +158,8 @@ class SeenLevel {
     if (gl) {
       const auto t0 = std::chrono::steady_clock::now();
       Engine::GraphicsDevice::Finish();
-      gpuWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                       .count();
+      gpuWaitMs +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
   }
   double gpuWaitMs = 0;
@@ -162,7 +169,7 @@ class SeenLevel {
   }
   // Fans whose feet are inside the main camera's picture.
   int FansInView() const {
-    const Engine::Camera* cam = Engine::Camera::main();
+    const Engine::Camera* cam = LevelCamera();
     if (!cam) return 0;
     int n = 0;
     for (CrowdCharacterController* fan : Engine::FindObjectsOfType<CrowdCharacterController>()) {
@@ -201,8 +208,8 @@ class SeenLevel {
     const int rows = (count + columns - 1) / columns;
     const float dz = std::min(1.0f, (hi.z - lo.z) / static_cast<float>(std::max(rows, 1)));
     for (int i = 0; i < count; ++i) {
-      const float x = lo.x + static_cast<float>(i % columns) * (hi.x - lo.x) /
-                                 static_cast<float>(columns - 1);
+      const float x =
+          lo.x + static_cast<float>(i % columns) * (hi.x - lo.x) / static_cast<float>(columns - 1);
       const float z = lo.z + static_cast<float>(i / columns) * dz;
       Engine::Instantiate(fan, Engine::Vec3(x, 0, z), Engine::Quat(1, 0, 0, 0));
     }
