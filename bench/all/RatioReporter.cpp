@@ -118,6 +118,37 @@ void RatioReporter::WriteTable(std::ostream& out) const {
     row("render frame draw calls", "not run", "not run", "flat");
   }
 
+  // The level as a player sees it: draw calls must not follow the fans.
+  {
+    const auto lo = Counter("BM_LevelFrameSeen/100", "draw_calls");
+    const auto hi = Counter("BM_LevelFrameSeen/4000", "draw_calls");
+    if (lo && hi && *lo > 0) {
+      const double r = *hi / *lo;
+      const std::string calls = Fixed(r, 2) + " = " + Fixed(*hi, 0) + " / " + Fixed(*lo, 0) +
+                                (r <= 1.1 ? " (met)" : " (MISSED)");
+      row("seen level frame draw calls, N=4000 / N=100", calls, calls, "<= 1.1");
+    } else {
+      row("seen level frame draw calls, N=4000 / N=100", "not run", "not run", "<= 1.1");
+    }
+    for (long n : Args("BM_LevelFrameSeen")) {
+      const std::string key = Key("BM_LevelFrameSeen", n);
+      std::string split;
+      for (const auto& [counter, label] :
+           {std::pair<const char*, const char*>{"physicsMs", "physics"},
+            {"navMs", "nav"},
+            {"animMs", "anim"},
+            {"renderBuildMs", "render build"},
+            {"glSubmitMs", "GL submit"},
+            {"gpuWaitMs", "GPU wait"}})
+        if (const auto v = Counter(key, counter))
+          split += (split.empty() ? "" : ", ") + std::string(label) + " " + Fixed(*v, 2);
+      const auto calls = Counter(key, "draw_calls");
+      if (calls) split += "; " + Fixed(*calls, 0) + " calls";
+      row("seen level frame N=" + std::to_string(n) + ", ms per frame: " + split, time(key, true),
+          time(key, false), "split");
+    }
+  }
+
   for (long n : Args("BM_LevelLoad")) {
     const std::string key = Key("BM_LevelLoad", n);
     const auto t = TimeMs(key, false);

@@ -27,6 +27,8 @@ struct DrawBatch {
   bool mirrored = false;
   bool blobShadow = false;
   bool transparent = false;
+  // The instances carry the colour in place of the material's "_Color".
+  bool instanceColor = false;
   int queue = 2000;
   float sortDistance = 0;
   std::vector<DrawInstance> instances;

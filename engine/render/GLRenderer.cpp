@@ -20,6 +20,9 @@ namespace Engine {
 namespace {
 constexpr int kMaxLights = 16;
 constexpr int kOverlayQueue = 4000;
+// Per instance: the model matrix, the colour and the uv rectangle.
+constexpr std::size_t kInstanceFloats = 24;
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 const char* kVertex3D = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
@@ -189,6 +192,14 @@ struct GpuTarget {
 struct Vertex2D {
   float x, y, u, v, r, g, b, a;
 };
+
+// Consecutive 2D items with the same texture and clip, drawn as one call.
+struct Run2D {
+  std::size_t first, count;
+  const Texture2D* texture;
+  bool clipped;
+  Rect clip;
+};
 }  // namespace
 
 struct GLRenderer::Impl {
@@ -199,11 +210,24 @@ struct GLRenderer::Impl {
   GLint uScreen = -1, uTex2d = -1;
   GLuint instanceVbo = 0;
   GLuint vao2d = 0, vbo2d = 0;
+  // Bytes allocated in each stream buffer: grown, never shrunk, so that a
+  // frame uploads with one orphaning re-allocation of the same size.
+  GLsizeiptr instanceCapacity = 0, capacity2d = 0;
   std::unordered_map<int, GpuMesh> meshes;
   std::unordered_map<int, GpuTexture> textures;
   std::unordered_map<int, GpuTarget> targets;
   std::vector<float> instanceScratch;
+  std::vector<std::size_t> instanceOffsets;
   std::vector<Vertex2D> verts2d;
+  std::vector<Run2D> runs2d;
+
+  // Replaces the whole content of a stream buffer bound to `target`: the old
+  // storage is orphaned (the GPU may still read it) rather than waited for.
+  static void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    if (bytes > capacity) capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, bytes, data);
+  }
 
   void Init() {
     prog3d = Link(kVertex3D, kFragment3D);
@@ -286,10 +310,9 @@ struct GLRenderer::Impl {
                  idx.data(), GL_STATIC_DRAW);
     // Per-instance attributes come from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei istride = 24 * sizeof(float);
     for (int k = 0; k < 6; ++k) {
       glEnableVertexAttribArray(4 + k);
-      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, istride,
+      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(k * 16)));
       glVertexAttribDivisor(4 + k, 1);
     }
@@ -378,6 +401,8 @@ void GLRenderer::ClearScreen(Color c) {
 }
 
 void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
+  static const int kColor = Shader::ColorID(), kTint = Shader::ColorTintID(),
+                   kApparition = Shader::ColorApparitionID(), kMainTex = Shader::MainTexID();
   Impl& d = *impl_;
   const Rect& r = pass.pixelRect;
   glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
@@ -418,6 +443,36 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
+  // Every batch's instances in one upload; each draw points at its own run.
+  auto& buf = d.instanceScratch;
+  std::vector<std::size_t>& offsets = d.instanceOffsets;
+  offsets.assign(pass.batches.size(), 0);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < pass.batches.size(); ++i) {
+    offsets[i] = total;
+    total += pass.batches[i].instances.size();
+  }
+  buf.resize(total * kInstanceFloats);
+  float* out = buf.data();
+  for (const DrawBatch& b : pass.batches)
+    for (const DrawInstance& inst : b.instances) {
+      std::copy_n(glm::value_ptr(inst.model), 16, out);
+      out[16] = inst.color.r;
+      out[17] = inst.color.g;
+      out[18] = inst.color.b;
+      out[19] = inst.color.a;
+      out[20] = inst.uvRect.x;
+      out[21] = inst.uvRect.y;
+      out[22] = inst.uvRect.z;
+      out[23] = inst.uvRect.w;
+      out += kInstanceFloats;
+    }
+  if (total > 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    Impl::Upload(GL_ARRAY_BUFFER, d.instanceCapacity, buf.data(),
+                 static_cast<GLsizeiptr>(buf.size() * sizeof(float)));
+  }
+
   for (const DrawBatch& b : pass.batches) {
     if (!b.mesh || !b.material || b.instances.empty()) continue;
     GpuMesh* gm = d.MeshFor(b.mesh);
@@ -451,37 +506,25 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
     } else {
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    const Color c = m.GetColor("_Color");
-    const Color tint = m.HasProperty("_ColorTint") ? m.GetColor("_ColorTint") : Color(1, 1, 1, 0);
+    // Instances that carry their own colour draw it unmultiplied.
+    const Color c = b.instanceColor ? Color::White() : m.GetColor(kColor);
+    const Color tint = m.HasProperty(kTint) ? m.GetColor(kTint) : Color(1, 1, 1, 0);
     glUniform4f(d.uColor, c.r, c.g, c.b, c.a);
     glUniform4f(d.uTint, tint.r, tint.g, tint.b, tint.a);
-    glUniform1f(d.uApparition,
-                m.HasProperty("_ColorApparition") ? m.GetFloat("_ColorApparition") : 1.0f);
+    glUniform1f(d.uApparition, m.HasProperty(kApparition) ? m.GetFloat(kApparition) : 1.0f);
     glUniform1f(d.uLit, s.lit ? 1.0f : 0.0f);
     glUniform1f(d.uBlob, b.blobShadow ? 1.0f : 0.0f);
     glUniform4f(d.uMainTexST, 1, 1, 0, 0);
-    const Texture2D* tex = b.texture ? b.texture : m.GetTexture("_MainTex").get();
+    const Texture2D* tex = b.texture ? b.texture : m.TextureAt(kMainTex);
     glBindTexture(GL_TEXTURE_2D, d.TextureFor(tex));
 
-    auto& buf = d.instanceScratch;
-    buf.resize(b.instances.size() * 24);
-    float* out = buf.data();
-    for (const DrawInstance& inst : b.instances) {
-      std::copy_n(glm::value_ptr(inst.model), 16, out);
-      out[16] = inst.color.r;
-      out[17] = inst.color.g;
-      out[18] = inst.color.b;
-      out[19] = inst.color.a;
-      out[20] = inst.uvRect.x;
-      out[21] = inst.uvRect.y;
-      out[22] = inst.uvRect.z;
-      out[23] = inst.uvRect.w;
-      out += 24;
-    }
     glBindVertexArray(gm->vao);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(),
-                 GL_STREAM_DRAW);
+    const std::size_t first = offsets[static_cast<std::size_t>(&b - pass.batches.data())];
+    for (int k = 0; k < 6; ++k)
+      glVertexAttribPointer(
+          4 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+          reinterpret_cast<void*>(first * kInstanceStride + static_cast<std::size_t>(k) * 16));
     glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
     (void)stats;
@@ -510,16 +553,19 @@ void GLRenderer::DrawItems(const std::vector<Draw2DItem>& items, int width, int 
   glBindVertexArray(d.vao2d);
   glBindBuffer(GL_ARRAY_BUFFER, d.vbo2d);
 
+  // All runs' vertices go up in one upload.
+  std::vector<Run2D>& runs = d.runs2d;
+  runs.clear();
   auto& v = d.verts2d;
+  v.clear();
   std::size_t i = 0;
   while (i < items.size()) {
-    // One run: consecutive items with the same texture and clip.
     const Draw2DItem& first = items[i];
     const Texture2D* tex = (first.kind == Draw2DItem::Kind::Quad && first.texture &&
                             first.textureHandle && first.textureHandle->object)
                                ? first.texture
                                : nullptr;
-    v.clear();
+    const std::size_t start = v.size();
     std::size_t j = i;
     for (; j < items.size(); ++j) {
       const Draw2DItem& it = items[j];
@@ -553,24 +599,26 @@ void GLRenderer::DrawItems(const std::vector<Draw2DItem>& items, int width, int 
         push(it.a + n, {0, 1});
       }
     }
-    if (!v.empty()) {
-      if (first.clipped) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(first.clip.x)),
-                  static_cast<GLint>(std::floor(first.clip.y)),
-                  static_cast<GLsizei>(std::ceil(first.clip.width)),
-                  static_cast<GLsizei>(std::ceil(first.clip.height)));
-      } else {
-        glDisable(GL_SCISSOR_TEST);
-      }
-      glBindTexture(GL_TEXTURE_2D, d.TextureFor(tex));
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex2D)), v.data(),
-                   GL_STREAM_DRAW);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(v.size() / 3);
-    }
+    if (v.size() > start) runs.push_back({start, v.size() - start, tex, first.clipped, first.clip});
     i = j;
+  }
+  if (!v.empty())
+    Impl::Upload(GL_ARRAY_BUFFER, d.capacity2d, v.data(),
+                 static_cast<GLsizeiptr>(v.size() * sizeof(Vertex2D)));
+  for (const Run2D& run : runs) {
+    if (run.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(std::floor(run.clip.x)),
+                static_cast<GLint>(std::floor(run.clip.y)),
+                static_cast<GLsizei>(std::ceil(run.clip.width)),
+                static_cast<GLsizei>(std::ceil(run.clip.height)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, d.TextureFor(run.texture));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(run.count / 3);
   }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);

@@ -1,7 +1,6 @@
 #include "engine/render/Material.h"
 
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/AssetCache.h"
@@ -45,43 +44,85 @@ std::shared_ptr<Material> Material::Load(const std::string& assetPath) {
 
 void Material::SetShader(const Shader* shader) { shader_ = OrStandard(shader); }
 
-void Material::SetColor(const std::string& property, Color value) { colors_[property] = value; }
+namespace {
+template <class T>
+const T* Lookup(const std::vector<std::pair<int, T>>& list, int id) {
+  for (const auto& [k, v] : list)
+    if (k == id) return &v;
+  return nullptr;
+}
+template <class T>
+void Store(std::vector<std::pair<int, T>>& list, int id, T value) {
+  for (auto& [k, v] : list)
+    if (k == id) {
+      v = std::move(value);
+      return;
+    }
+  list.emplace_back(id, std::move(value));
+}
+}  // namespace
 
+void Material::SetColor(const std::string& property, Color value) {
+  SetColor(Shader::PropertyToID(property), value);
+}
 Color Material::GetColor(const std::string& property) const {
-  if (auto it = colors_.find(property); it != colors_.end()) return it->second;
-  if (Shader::HasGlobalColor(property)) return Shader::GetGlobalColor(property);
-  for (const auto& [n, c] : shader_->colorDefaults)
-    if (n == property) return c;
+  return GetColor(Shader::PropertyToID(property));
+}
+void Material::SetFloat(const std::string& property, float value) {
+  SetFloat(Shader::PropertyToID(property), value);
+}
+float Material::GetFloat(const std::string& property) const {
+  return GetFloat(Shader::PropertyToID(property));
+}
+void Material::SetTexture(const std::string& property, std::shared_ptr<Texture2D> texture) {
+  SetTexture(Shader::PropertyToID(property), std::move(texture));
+}
+std::shared_ptr<Texture2D> Material::GetTexture(const std::string& property) const {
+  return GetTexture(Shader::PropertyToID(property));
+}
+bool Material::HasProperty(const std::string& property) const {
+  return HasProperty(Shader::PropertyToID(property));
+}
+
+void Material::SetColor(int id, Color value) { Store(colors_, id, value); }
+
+Color Material::GetColor(int id) const {
+  if (const Color* c = Lookup(colors_, id)) return *c;
+  Color global;
+  if (Shader::HasGlobalColor(id, global)) return global;
+  if (const Color* c = Lookup(shader_->colorDefaultIds, id)) return *c;
   return Color::Clear();
 }
 
-void Material::SetFloat(const std::string& property, float value) { floats_[property] = value; }
+void Material::SetFloat(int id, float value) { Store(floats_, id, value); }
 
-float Material::GetFloat(const std::string& property) const {
-  if (auto it = floats_.find(property); it != floats_.end()) return it->second;
-  if (Shader::HasGlobalFloat(property)) return Shader::GetGlobalFloat(property);
-  for (const auto& [n, f] : shader_->floatDefaults)
-    if (n == property) return f;
+float Material::GetFloat(int id) const {
+  if (const float* f = Lookup(floats_, id)) return *f;
+  float global;
+  if (Shader::HasGlobalFloat(id, global)) return global;
+  if (const float* f = Lookup(shader_->floatDefaultIds, id)) return *f;
   return 0.0f;
 }
 
-void Material::SetTexture(const std::string& property, std::shared_ptr<Texture2D> texture) {
-  textures_[property] = std::move(texture);
+void Material::SetTexture(int id, std::shared_ptr<Texture2D> texture) {
+  Store(textures_, id, std::move(texture));
 }
 
-std::shared_ptr<Texture2D> Material::GetTexture(const std::string& property) const {
-  auto it = textures_.find(property);
-  return it == textures_.end() ? nullptr : it->second;
+const Texture2D* Material::TextureAt(int id) const {
+  const auto* t = Lookup(textures_, id);
+  return t ? t->get() : nullptr;
 }
 
-bool Material::HasProperty(const std::string& property) const {
-  if (colors_.count(property) || floats_.count(property) || textures_.count(property)) return true;
-  for (const auto& [n, c] : shader_->colorDefaults)
-    if (n == property) return true;
-  for (const auto& [n, f] : shader_->floatDefaults)
-    if (n == property) return true;
-  for (const auto& n : shader_->textureSlots)
-    if (n == property) return true;
+std::shared_ptr<Texture2D> Material::GetTexture(int id) const {
+  const auto* t = Lookup(textures_, id);
+  return t ? *t : nullptr;
+}
+
+bool Material::HasProperty(int id) const {
+  if (Lookup(colors_, id) || Lookup(floats_, id) || Lookup(textures_, id)) return true;
+  if (Lookup(shader_->colorDefaultIds, id) || Lookup(shader_->floatDefaultIds, id)) return true;
+  for (int slot : shader_->textureSlotIds)
+    if (slot == id) return true;
   return false;
 }
 

@@ -1,11 +1,14 @@
 // How a surface is drawn: a shader and named colour, float and texture
 // properties. Renderers share materials unless a per-renderer instance is
 // asked for; materials with the same identity batch into one instanced draw.
+// Properties are kept by id (Shader::PropertyToID) in short lists: a
+// material sets a handful, and the renderer reads them for every draw.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
@@ -41,16 +44,32 @@ class Material : public Object {
   // Set on the material or defined by its shader.
   bool HasProperty(const std::string& property) const;
 
-  Color color() const { return GetColor("_Color"); }
-  void SetColor(Color value) { SetColor("_Color", value); }
-  std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
-  void SetMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
+  // The same by property id.
+  void SetColor(int id, Color value);
+  Color GetColor(int id) const;
+  void SetFloat(int id, float value);
+  float GetFloat(int id) const;
+  void SetTexture(int id, std::shared_ptr<Texture2D> texture);
+  // Null when unset; the pointer stays valid while the material keeps the texture.
+  const Texture2D* TextureAt(int id) const;
+  std::shared_ptr<Texture2D> GetTexture(int id) const;
+  bool HasProperty(int id) const;
+
+  Color color() const { return GetColor(Shader::ColorID()); }
+  void SetColor(Color value) { SetColor(Shader::ColorID(), value); }
+  std::shared_ptr<Texture2D> mainTexture() const { return GetTexture(Shader::MainTexID()); }
+  void SetMainTexture(std::shared_ptr<Texture2D> t) {
+    SetTexture(Shader::MainTexID(), std::move(t));
+  }
   int queue() const { return renderQueue >= 0 ? renderQueue : shader_->renderQueue; }
   bool transparent() const { return queue() >= 2500; }
 
-  const std::map<std::string, Color>& colors() const { return colors_; }
-  const std::map<std::string, float>& floats() const { return floats_; }
-  const std::map<std::string, std::shared_ptr<Texture2D>>& textures() const { return textures_; }
+  // What the material sets itself, by property id, in the order first set.
+  const std::vector<std::pair<int, Color>>& colors() const { return colors_; }
+  const std::vector<std::pair<int, float>>& floats() const { return floats_; }
+  const std::vector<std::pair<int, std::shared_ptr<Texture2D>>>& textures() const {
+    return textures_;
+  }
 
   // Reads {"shader", "color", "mainTexture", "colors": {}, "floats": {}, "textures": {}}; errors
   // are appended.
@@ -59,9 +78,9 @@ class Material : public Object {
 
  private:
   const Shader* shader_;
-  std::map<std::string, Color> colors_;
-  std::map<std::string, float> floats_;
-  std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+  std::vector<std::pair<int, Color>> colors_;
+  std::vector<std::pair<int, float>> floats_;
+  std::vector<std::pair<int, std::shared_ptr<Texture2D>>> textures_;
 };
 
 }  // namespace Engine

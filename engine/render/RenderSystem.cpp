@@ -1,12 +1,12 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <map>
-#include <tuple>
 #include <unordered_map>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -72,17 +72,46 @@ const std::shared_ptr<Material>& FallbackMaterial() {
   return m;
 }
 
-using BatchKey = std::tuple<const Mesh*, const Material*, const Texture2D*, bool, bool, bool>;
+struct BatchKey {
+  const Mesh* mesh;
+  const Material* material;
+  const Texture2D* texture;
+  bool cull, blob, mirrored, instanceColor;
+  bool operator==(const BatchKey&) const = default;
+};
 
+struct BatchKeyHash {
+  std::size_t operator()(const BatchKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.mesh);
+    const auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>()(k.material));
+    mix(std::hash<const void*>()(k.texture));
+    mix(static_cast<std::size_t>(k.cull) | static_cast<std::size_t>(k.blob) << 1 |
+        static_cast<std::size_t>(k.mirrored) << 2 | static_cast<std::size_t>(k.instanceColor) << 3);
+    return h;
+  }
+};
+
+// Batches in the order first asked for, so that equal queues draw in scene order.
 struct Batcher {
-  std::map<BatchKey, std::size_t> index;
+  std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
   std::vector<DrawBatch> batches;
+  // Consecutive renderers mostly ask for the batch they asked for last.
+  BatchKey lastKey{};
+  std::size_t last = static_cast<std::size_t>(-1);
+
   DrawBatch& For(const Mesh* mesh, const Material* mat, const Texture2D* tex, bool cull, bool blob,
-                 bool mirrored = false) {
-    const BatchKey key{mesh, mat, tex, cull, blob, mirrored};
+                 bool mirrored = false, bool instanceColor = false) {
+    const BatchKey key{mesh, mat, tex, cull, blob, mirrored, instanceColor};
+    if (last < batches.size() && key == lastKey) return batches[last];
+    lastKey = key;
     auto it = index.find(key);
-    if (it != index.end()) return batches[it->second];
-    index[key] = batches.size();
+    if (it != index.end()) {
+      last = it->second;
+      return batches[last];
+    }
+    last = batches.size();
+    index.emplace(key, last);
     DrawBatch& b = batches.emplace_back();
     b.mesh = mesh;
     b.material = mat;
@@ -90,11 +119,28 @@ struct Batcher {
     b.cull = cull;
     b.mirrored = mirrored;
     b.blobShadow = blob;
+    b.instanceColor = instanceColor;
     b.queue = blob ? 2450 : mat->queue();
     b.transparent = !blob && mat->transparent();
     return b;
   }
 };
+
+// The draws of one renderer's materials over one mesh: a slot with an
+// instance colour draws it in place of its material's colour.
+void AddMaterials(Batcher& batcher, const Renderer& r, const Mesh* mesh, const Mat4& model,
+                  const Material* fallback) {
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  const std::size_t n = std::max<std::size_t>(r.sharedMaterials.size(), 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Material* m = i < r.sharedMaterials.size() && r.sharedMaterials[i]
+                            ? r.sharedMaterials[i].get()
+                            : fallback;
+    const Color* own = r.InstanceColor(i);
+    batcher.For(mesh, m, nullptr, true, false, mirrored, own != nullptr)
+        .instances.push_back({model, own ? *own : Color::White()});
+  }
+}
 
 // The six planes of a view-projection matrix, pointing inwards.
 struct Frustum {
@@ -121,6 +167,22 @@ struct Frustum {
 bool Culled(const Camera& cam, const SceneObject* o) {
   return (cam.cullingMask & (1 << (o->layer & 31))) == 0;
 }
+
+// Adds the time from its making to its end to one of the frame's figures.
+class Stopwatch {
+ public:
+  explicit Stopwatch(double& totalMs) : total_(totalMs) {}
+  ~Stopwatch() {
+    total_ += std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+  }
+  Stopwatch(const Stopwatch&) = delete;
+  Stopwatch& operator=(const Stopwatch&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  double& total_;
+  Clock::time_point start_ = Clock::now();
+};
 }  // namespace
 
 RenderSystem::RenderSystem() = default;
@@ -174,33 +236,20 @@ CameraPass RenderSystem::BuildPass(const Camera& cam) {
   Batcher batcher;
   const Frustum frustum(pass.viewProj);
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad).get();
+  const Material* fallback = FallbackMaterial().get();
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled() || Culled(cam, r->sceneObject())) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const Mesh* mesh = mr->DrawnMesh();
       if (!mesh) continue;
       if (frustum.Outside(mr->bounds())) continue;
-      const Mat4& model = r->transform()->localToWorldMatrix();
-      const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-      if (r->sharedMaterials.empty()) {
-        batcher.For(mesh, FallbackMaterial().get(), nullptr, true, false, mirrored)
-            .instances.push_back({model});
-      }
-      for (const auto& m : r->sharedMaterials)
-        batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, true, false, mirrored)
-            .instances.push_back({model});
+      AddMaterials(batcher, *r, mesh, r->transform()->localToWorldMatrix(), fallback);
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sk->sharedMesh) continue;
       const Mesh& src = *sk->sharedMesh;
       sk->EnsureBindposes();
       auto addAll = [&](const Mesh* mesh, const Mat4& model) {
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-        if (r->sharedMaterials.empty())
-          batcher.For(mesh, FallbackMaterial().get(), nullptr, true, false, mirrored)
-              .instances.push_back({model});
-        for (const auto& m : r->sharedMaterials)
-          batcher.For(mesh, m ? m.get() : FallbackMaterial().get(), nullptr, true, false, mirrored)
-              .instances.push_back({model});
+        AddMaterials(batcher, *r, mesh, model, fallback);
       };
       auto posedFor = [&](std::size_t piece) -> Mesh& {
         const std::int64_t key = (static_cast<std::int64_t>(sk->GetInstanceID()) << 20) |
@@ -339,8 +388,13 @@ void RenderSystem::Render() {
   std::stable_partition(cameras.begin(), cameras.end(),
                         [](const Camera* c) { return c->targetTexture != nullptr; });
   bool screenCleared = false;
+  FrameStats& frame = FrameStats::Current();
   for (Camera* cam : cameras) {
-    CameraPass pass = BuildPass(*cam);
+    CameraPass pass;
+    {
+      const Stopwatch build(frame.renderBuildMs);
+      pass = BuildPass(*cam);
+    }
     stats.lights = std::max(stats.lights, static_cast<int>(pass.lights.size()));
     for (const DrawBatch& b : pass.batches) {
       if (b.instances.empty() || !b.mesh) continue;
@@ -350,6 +404,7 @@ void RenderSystem::Render() {
     }
     RenderTexture* target = cam->targetTexture.get();
     if (gl) {
+      const Stopwatch submit(frame.glSubmitMs);
       GLRenderer& r = GLRenderer::Get();
       r.BeginTarget(target, pass.targetWidth, pass.targetHeight);
       if (!target && !screenCleared &&
@@ -363,6 +418,7 @@ void RenderSystem::Render() {
     if (!target) screenCleared = true;
   }
   if (gl && !screenCleared) {
+    const Stopwatch submit(frame.glSubmitMs);
     GLRenderer::Get().BeginTarget(nullptr, sw, sh);
     GLRenderer::Get().ClearScreen(Color::Black());
   }
@@ -372,6 +428,7 @@ void RenderSystem::Render() {
   const auto& items = Draw2D::Items();
   stats.uiItems = static_cast<int>(items.size());
   if (gl) {
+    const Stopwatch submit(frame.glSubmitMs);
     GLRenderer::Get().BeginTarget(nullptr, sw, sh);
     GLRenderer::Get().DrawItems(items, sw, sh, stats);
     GraphicsDevice::FrameDrawn(sw, sh);

@@ -51,7 +51,31 @@ std::shared_ptr<Material> Renderer::Own(std::size_t i) {
     slot->name += " (Instance)";
     owned_.push_back(slot);
   }
+  // The own copy is what this renderer draws: it takes over the instance
+  // colour, so that reading or editing it starts from what shows.
+  if (const Color* c = InstanceColor(i)) {
+    slot->SetColor(Shader::ColorID(), *c);
+    ClearInstanceColor(i);
+  }
   return slot;
+}
+
+void Renderer::SetInstanceColor(Color color, std::size_t slot) {
+  if (slot >= instanceColors_.size()) {
+    instanceColors_.resize(slot + 1, Color::White());
+    hasInstanceColor_.resize(slot + 1, false);
+  }
+  instanceColors_[slot] = color;
+  hasInstanceColor_[slot] = true;
+}
+
+void Renderer::ClearInstanceColor(std::size_t slot) {
+  if (slot < hasInstanceColor_.size()) hasInstanceColor_[slot] = false;
+}
+
+const Color* Renderer::InstanceColor(std::size_t slot) const {
+  return slot < hasInstanceColor_.size() && hasInstanceColor_[slot] ? &instanceColors_[slot]
+                                                                    : nullptr;
 }
 
 std::shared_ptr<Material> Renderer::material() {

@@ -5,6 +5,15 @@
 
 namespace Engine {
 namespace {
+struct PropertyNames {
+  std::unordered_map<std::string, int> ids;
+  std::deque<std::string> names;
+};
+PropertyNames& Names() {
+  static PropertyNames n;
+  return n;
+}
+
 std::deque<Shader> BuildShaders() {
   std::deque<Shader> list;
   auto add = [&](const char* name, bool lit, bool transparent) -> Shader& {
@@ -38,6 +47,13 @@ std::deque<Shader> BuildShaders() {
     s.usesVertexColor = true;
     s.textureSlots.clear();
   }
+  for (Shader& s : list) {
+    for (const auto& [n, c] : s.colorDefaults)
+      s.colorDefaultIds.emplace_back(Shader::PropertyToID(n), c);
+    for (const auto& [n, f] : s.floatDefaults)
+      s.floatDefaultIds.emplace_back(Shader::PropertyToID(n), f);
+    for (const auto& n : s.textureSlots) s.textureSlotIds.push_back(Shader::PropertyToID(n));
+  }
   return list;
 }
 
@@ -46,15 +62,47 @@ const std::deque<Shader>& Shaders() {
   return shaders;
 }
 
-std::unordered_map<std::string, Color>& GlobalColors() {
-  static std::unordered_map<std::string, Color> m;
+std::unordered_map<int, Color>& GlobalColors() {
+  static std::unordered_map<int, Color> m;
   return m;
 }
-std::unordered_map<std::string, float>& GlobalFloats() {
-  static std::unordered_map<std::string, float> m;
+std::unordered_map<int, float>& GlobalFloats() {
+  static std::unordered_map<int, float> m;
   return m;
 }
 }  // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+  PropertyNames& n = Names();
+  const auto [it, added] = n.ids.try_emplace(name, static_cast<int>(n.names.size()));
+  if (added) n.names.push_back(name);
+  return it->second;
+}
+
+const std::string& Shader::PropertyName(int id) {
+  static const std::string none;
+  const PropertyNames& n = Names();
+  return id >= 0 && static_cast<std::size_t>(id) < n.names.size()
+             ? n.names[static_cast<std::size_t>(id)]
+             : none;
+}
+
+int Shader::ColorID() {
+  static const int id = PropertyToID("_Color");
+  return id;
+}
+int Shader::ColorTintID() {
+  static const int id = PropertyToID("_ColorTint");
+  return id;
+}
+int Shader::ColorApparitionID() {
+  static const int id = PropertyToID("_ColorApparition");
+  return id;
+}
+int Shader::MainTexID() {
+  static const int id = PropertyToID("_MainTex");
+  return id;
+}
 
 const Shader* Shader::Find(const std::string& name) {
   for (const Shader& s : Shaders())
@@ -62,18 +110,46 @@ const Shader* Shader::Find(const std::string& name) {
   return nullptr;
 }
 
-void Shader::SetGlobalColor(const std::string& name, Color value) { GlobalColors()[name] = value; }
-void Shader::SetGlobalFloat(const std::string& name, float value) { GlobalFloats()[name] = value; }
+void Shader::SetGlobalColor(const std::string& name, Color value) {
+  GlobalColors()[PropertyToID(name)] = value;
+}
+void Shader::SetGlobalFloat(const std::string& name, float value) {
+  GlobalFloats()[PropertyToID(name)] = value;
+}
 Color Shader::GetGlobalColor(const std::string& name) {
-  auto it = GlobalColors().find(name);
-  return it == GlobalColors().end() ? Color::Clear() : it->second;
+  Color c = Color::Clear();
+  HasGlobalColor(PropertyToID(name), c);
+  return c;
 }
 float Shader::GetGlobalFloat(const std::string& name) {
-  auto it = GlobalFloats().find(name);
-  return it == GlobalFloats().end() ? 0.0f : it->second;
+  float f = 0.0f;
+  HasGlobalFloat(PropertyToID(name), f);
+  return f;
 }
-bool Shader::HasGlobalColor(const std::string& name) { return GlobalColors().count(name) != 0; }
-bool Shader::HasGlobalFloat(const std::string& name) { return GlobalFloats().count(name) != 0; }
+bool Shader::HasGlobalColor(const std::string& name) {
+  Color c;
+  return HasGlobalColor(PropertyToID(name), c);
+}
+bool Shader::HasGlobalFloat(const std::string& name) {
+  float f;
+  return HasGlobalFloat(PropertyToID(name), f);
+}
+bool Shader::HasGlobalColor(int id, Color& value) {
+  const auto& m = GlobalColors();
+  if (m.empty()) return false;
+  const auto it = m.find(id);
+  if (it == m.end()) return false;
+  value = it->second;
+  return true;
+}
+bool Shader::HasGlobalFloat(int id, float& value) {
+  const auto& m = GlobalFloats();
+  if (m.empty()) return false;
+  const auto it = m.find(id);
+  if (it == m.end()) return false;
+  value = it->second;
+  return true;
+}
 void Shader::ClearGlobals() {
   GlobalColors().clear();
   GlobalFloats().clear();

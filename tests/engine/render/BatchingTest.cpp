@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -105,6 +106,46 @@ TEST_F(BatchingTest, MaterialInstanceIsPerRendererAndSharedStaysShared) {
   EXPECT_EQ(b->material(), mine);
 }
 
+// A crowd in many colours over one material: the colours ride in the
+// instances, so the whole crowd is one call, and only the renderers that
+// keep the material's own colour draw apart from it.
+TEST_F(BatchingTest, InstanceColoursShareTheMaterialsCall) {
+  auto shirt = Material::Create("Standard");
+  shirt->SetColor(Color::Red());
+  std::vector<MeshRenderer*> fans;
+  for (int i = 0; i < 40; ++i) {
+    fans.push_back(Cube(shirt, static_cast<float>(i % 20)));
+    fans.back()->SetInstanceColor(Color(static_cast<float>(i) / 40, 0.5f, 1, 1));
+  }
+  MeshRenderer* plain = Cube(shirt, 3);
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2);
+  EXPECT_EQ(RenderStats::LastFrame().instances, 41);
+  EXPECT_EQ(shirt->GetColor("_Color"), Color::Red()) << "the shared material is left alone";
+
+  RenderSystem system;
+  const CameraPass pass = system.BuildPass(*SceneObject::Find("Cam")->GetComponent<Camera>());
+  ASSERT_EQ(pass.batches.size(), 2u);
+  const DrawBatch& own = pass.batches[0].instanceColor ? pass.batches[0] : pass.batches[1];
+  const DrawBatch& shared = pass.batches[0].instanceColor ? pass.batches[1] : pass.batches[0];
+  ASSERT_EQ(own.instances.size(), 40u);
+  for (std::size_t i = 0; i < own.instances.size(); ++i)
+    EXPECT_EQ(own.instances[i].color, *fans[i]->InstanceColor()) << "fan " << i;
+  ASSERT_EQ(shared.instances.size(), 1u);
+  EXPECT_EQ(shared.instances[0].color, Color::White()) << "drawn in the material's colour";
+
+  // Asking for the renderer's own material hands it what showed.
+  auto copy = fans[7]->material();
+  EXPECT_NE(copy, shirt);
+  EXPECT_EQ(copy->GetColor("_Color"), Color(7.0f / 40, 0.5f, 1, 1));
+  EXPECT_EQ(fans[7]->InstanceColor(), nullptr);
+  plain->SetInstanceColor(Color::Green());
+  plain->ClearInstanceColor();
+  EXPECT_EQ(plain->InstanceColor(), nullptr);
+  rt_.Frame();
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 3) << "the copy is a material of its own";
+}
+
 // Two bones, a box on each; blend shape 0 moves only the upper box.
 std::shared_ptr<Mesh> TwoBoxRig() {
   auto m = std::make_shared<Mesh>();
@@ -184,6 +225,43 @@ TEST(MaterialProperties, ValuesGlobalsDefaultsAndShaders) {
   LogCapture cap;
   EXPECT_EQ(Material::Create("Custom/Missing")->shader()->name, "Standard");
   EXPECT_TRUE(cap.Contains(LogType::Error, "unknown shader"));
+}
+
+// The renderer reads properties by id; an id names the same property as its
+// name, through the material's own value, the global one and the default.
+TEST(MaterialProperties, IdsAndNamesReachTheSameValues) {
+  Shader::ClearGlobals();
+  const int tint = Shader::PropertyToID("_ColorTint");
+  EXPECT_EQ(tint, Shader::ColorTintID());
+  EXPECT_EQ(Shader::PropertyToID("_ColorTint"), tint) << "interned once";
+  EXPECT_EQ(Shader::PropertyName(tint), "_ColorTint");
+  EXPECT_EQ(Shader::PropertyName(-1), "");
+  EXPECT_EQ(Shader::PropertyName(1 << 30), "");
+  const int glow = Shader::PropertyToID("_GlowIdTest");
+  EXPECT_NE(glow, tint);
+
+  auto m = Material::Create("Standard");
+  EXPECT_EQ(m->GetColor(tint), Color(1, 1, 1, 0)) << "shader default";
+  EXPECT_TRUE(m->HasProperty(Shader::MainTexID()));
+  EXPECT_FALSE(m->HasProperty(glow));
+  Shader::SetGlobalColor("_GlowIdTest", Color::Green());
+  EXPECT_EQ(m->GetColor(glow), Color::Green()) << "global by name, read by id";
+  m->SetColor(glow, Color::Blue());
+  EXPECT_EQ(m->GetColor("_GlowIdTest"), Color::Blue()) << "set by id, read by name";
+  EXPECT_TRUE(m->HasProperty("_GlowIdTest"));
+  m->SetColor("_GlowIdTest", Color::Red());
+  EXPECT_EQ(m->colors().size(), 1u) << "one entry per property";
+  m->SetFloat(Shader::ColorApparitionID(), 0.5f);
+  EXPECT_EQ(m->GetFloat("_ColorApparition"), 0.5f);
+  auto dot = Texture2D::Create(1, 1);
+  m->SetTexture("_MainTex", dot);
+  EXPECT_EQ(m->TextureAt(Shader::MainTexID()), dot.get());
+  EXPECT_EQ(m->TextureAt(glow), nullptr);
+  const auto copy = Material::Copy(*m);
+  EXPECT_EQ(copy->GetColor(glow), Color::Red());
+  EXPECT_EQ(copy->mainTexture(), dot);
+  Shader::ClearGlobals();
+  EXPECT_EQ(Material::Create("Standard")->GetColor(glow), Color::Clear());
 }
 
 }  // namespace

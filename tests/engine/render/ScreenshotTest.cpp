@@ -126,6 +126,48 @@ TEST_F(OffscreenTest, MirroredModelIsLitLikeItsTwin) {
   }
 }
 
+// Cubes sharing one material, two of them in colours of their own: each
+// shows its own colour unmixed with the material's, across the two calls
+// that share one instance upload.
+TEST_F(OffscreenTest, InstanceColoursShowOnCubesSharingAMaterial) {
+  auto* cam = SceneObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPosition({0, 10, 0});
+  cam->transform()->SetEulerAngles({90, 0, 0});
+  auto* c = cam->AddComponent<Camera>();
+  c->clearFlags = CameraClearFlags::SolidColor;
+  c->backgroundColor = Color::Black();
+  auto mat = Material::Create("Unlit/Color");
+  mat->SetColor(Color::Red());
+  const struct {
+    float x;
+    bool own;
+    Color color;
+  } cubes[] = {{-2, true, Color::Green()}, {0, false, Color::Red()}, {2, true, Color::Blue()}};
+  for (const auto& k : cubes) {
+    auto* o = SceneObject::Create("Cube");
+    o->transform()->SetPosition({k.x, 0, 0});
+    o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(mat);
+    if (k.own) r->SetInstanceColor(k.color);
+  }
+  rt_->Frames(2);
+  EXPECT_EQ(RenderStats::LastFrame().drawCalls, 2);
+  int w = 0, h = 0;
+  const auto& px = GraphicsDevice::LastFrame(w, h);
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h);
+  for (const auto& k : cubes) {
+    const Vec3 at = c->WorldToScreenPoint({k.x, 0.5f, 0});
+    const Color32 p = Pixel(px, w, static_cast<int>(at.x), static_cast<int>(at.y));
+    SCOPED_TRACE(testing::Message()
+                 << "cube at x " << k.x << ": " << int(p.r) << "," << int(p.g) << "," << int(p.b));
+    EXPECT_NEAR(p.r, k.color.r * 255, 2);
+    EXPECT_NEAR(p.g, k.color.g * 255, 2);
+    EXPECT_NEAR(p.b, k.color.b * 255, 2);
+  }
+}
+
 TEST_F(OffscreenTest, ScreenshotFileDecodesToTheFrame) {
   BuildRedPlaneScene();
   rt_->Frames(2);

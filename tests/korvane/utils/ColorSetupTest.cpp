@@ -91,6 +91,35 @@ TEST_F(Colours, UnsharedAndForcedSelectorsPickTheirOwn) {
   EXPECT_TRUE(distinct(forced));
 }
 
+// A crowd painted in many colours keeps sharing its material (each copy
+// would be a draw call of its own); a property other than the main colour
+// is the material's, so that selector's renderer gets its own copy.
+TEST_F(Colours, PaintedCrowdKeepsItsSharedMaterial) {
+  std::vector<Engine::Color> many;
+  for (int i = 0; i < 16; ++i) many.emplace_back(static_cast<float>(i) / 16, 0.5f, 0.5f, 1);
+  Settings("Crowd", many, /*shared=*/false);
+  const auto shirt = Engine::Material::Create("Standard");
+  std::vector<ColorSelector*> crowd;
+  for (int i = 0; i < 8; ++i) {
+    crowd.push_back(Selector("Crowd"));
+    crowd.back()->GetComponent<Engine::MeshRenderer>()->SetSharedMaterial(shirt);
+  }
+  ColorSelector* tinted = Selector("Crowd");
+  tinted->materialParameters = {"_Color", "_ColorTint"};
+  auto* tintedRenderer = tinted->GetComponent<Engine::MeshRenderer>();
+  tintedRenderer->SetSharedMaterial(shirt);
+  rt.Frame();
+  for (ColorSelector* s : crowd) {
+    const auto* r = s->GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(r->sharedMaterial(), shirt);
+    ASSERT_NE(r->InstanceColor(), nullptr);
+  }
+  EXPECT_EQ(shirt->GetColor("_Color"), Engine::Color::White());
+  EXPECT_NE(tintedRenderer->sharedMaterial(), shirt);
+  const Engine::Color tint = tintedRenderer->sharedMaterial()->GetColor("_ColorTint");
+  EXPECT_EQ(Painted(tinted), tint) << "both properties took the one colour";
+}
+
 TEST(Palette, HashColorAndBuffersAndLines) {
   EXPECT_EQ(Korvane::Utils::Colors::HashColor(Engine::Color::Red()), "FF0000");
   EXPECT_EQ(Korvane::Utils::Colors::HashColor(Korvane::Utils::Colors::BlueViolet), "7040BD");

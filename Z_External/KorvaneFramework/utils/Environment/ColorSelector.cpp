@@ -20,19 +20,31 @@ void ColorSelector::ApplyColor(Engine::Color color) {
   Engine::SceneObject* target = targettedObject.Get();
   if (!target) return;
   if (auto* renderer = target->GetComponent<Engine::Renderer>()) {
-    std::vector<std::shared_ptr<Engine::Material>> materials;
-    if (applyOnAllMaterials)
-      materials = renderer->materials();
-    else if (auto m = renderer->material())
-      materials.push_back(m);
-    for (const auto& m : materials) {
-      if (!m) continue;
+    const int colorId = Engine::Shader::ColorID();
+    const std::size_t slots =
+        applyOnAllMaterials ? renderer->sharedMaterials.size() : std::size_t{1};
+    for (std::size_t i = 0; i < slots; ++i) {
+      // The main colour goes to the renderer's instance colour: a crowd in
+      // as many colours still shares its materials and draws in one call.
       if (materialParameters.empty()) {
-        m->SetColor("_Color", color);
+        renderer->SetInstanceColor(color, i);
         continue;
       }
-      for (const auto& p : materialParameters)
-        if (m->HasProperty(p)) m->SetColor(p, color);
+      std::vector<int> others;
+      for (const auto& p : materialParameters) {
+        const int id = Engine::Shader::PropertyToID(p);
+        if (id == colorId)
+          renderer->SetInstanceColor(color, i);
+        else
+          others.push_back(id);
+      }
+      if (others.empty()) continue;
+      // Any other property is the material's own: this renderer gets its copy.
+      const std::shared_ptr<Engine::Material> m =
+          applyOnAllMaterials ? renderer->materials()[i] : renderer->material();
+      if (!m) continue;
+      for (int id : others)
+        if (m->HasProperty(id)) m->SetColor(id, color);
     }
   }
   if (auto* graphic = target->GetComponent<Engine::Graphic>()) graphic->color = color;
