@@ -24,7 +24,6 @@
 #include "engine/core/Find.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -35,13 +34,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderStats.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "game/CrowdCharacterController.h"
-#include "game/FallCollider.h"
-#include "game/Level.h"
-#include "game/StarController.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
+#include "game/level/StarController.h"
+#include "game/photo/FallCollider.h"
 
 namespace level_frame_seen {
 
