@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 using Reliability::ChildProcess;
@@ -34,20 +35,16 @@ std::vector<std::string> ErrorLines(const ChildProcess& game) {
   return errors;
 }
 
-class DataFolderFaultTest : public ::testing::Test {
+class DataFolderFaultTest : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bodyguard-folder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  // The fixture's folder goes after this: what the test mounted and locked
+  // must be undone first.
   void TearDown() override {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     for (auto& entry : fs::recursive_directory_iterator(dir_, ec))
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
   }
 
  public:
@@ -81,7 +78,7 @@ class DataFolderFaultTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  fs::path dir_ = tempData.root();
 
  private:
   std::vector<std::string> mounts_;

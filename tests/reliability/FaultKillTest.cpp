@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "reliability/ChildProcess.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 using Reliability::ChildProcess;
@@ -30,18 +31,8 @@ int LastSaid(const std::vector<std::string>& lines, const std::string& what, int
   return last;
 }
 
-class FaultKillTest : public ::testing::Test {
+class FaultKillTest : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bodyguard-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   ::testing::AssertionResult Check(Found& found) {
     ChildProcess check(BODYGUARD_FAULT_WRITER_PATH, {"check", dir_.string()});
     const int status = check.Wait(60);
@@ -54,7 +45,7 @@ class FaultKillTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  fs::path dir_;
+  fs::path dir_ = tempData.root();
 };
 
 TEST_F(FaultKillTest, KilledWhileSavingKeepsTheLastLevelOrTheOneBefore) {

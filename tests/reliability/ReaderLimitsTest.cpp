@@ -35,6 +35,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Font.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -162,19 +163,12 @@ const std::vector<Reader>& Readers() {
   return readers;
 }
 
-class ReaderLimitsTest : public ::testing::Test {
+class ReaderLimitsTest : public TestSupport::WithTempDataDir<> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bodyguard-limits-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "files");
     fs::create_directories(dir_ / "resources");
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::create_directories(tempData.data());
   }
 
   fs::path FolderOf(Place place) const {
@@ -210,7 +204,7 @@ class ReaderLimitsTest : public ::testing::Test {
     return all;
   }
 
-  fs::path dir_;
+  fs::path dir_ = tempData.root();
 };
 
 TEST_F(ReaderLimitsTest, EveryReaderRefusesFifosDevicesAndFilesOverItsLimit) {

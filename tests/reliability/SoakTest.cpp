@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 using Reliability::ChildProcess;
@@ -17,9 +18,8 @@ namespace {
 
 // Two levels: the second starts only through the first one's end panel.
 TEST(SoakTest, LevelAfterLevelWithoutErrors) {
-  std::string pattern = (fs::temp_directory_path() / "bodyguard-soak-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path data = pattern;
+  const TestSupport::TempDataDir dir("soak");
+  const fs::path data = dir.data();
   constexpr int kLevels = 2;
   ChildProcess game(BODYGUARD_APP_PATH,
                     {"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--seed", "7",
@@ -32,8 +32,6 @@ TEST(SoakTest, LevelAfterLevelWithoutErrors) {
   EXPECT_EQ(outcomes, kLevels) << game.Output();
   for (const std::string& line : game.stderrLines())
     EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
-  std::error_code ec;
-  fs::remove_all(data, ec);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 
@@ -91,31 +92,21 @@ int RunApp(const std::string& args, std::string* out = nullptr, bool stdoutOnly 
 }
 
 TEST(Executable, RunsHeadlessAndRefusesBadOptions) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("bodyguard-cli-" + std::to_string(getpid()));
+  const TestSupport::TempDataDir dir("cli");
   std::string out;
-  EXPECT_EQ(RunApp("--headless --frames 120 --scene Demo --data-dir " + dir.string(), &out), 0)
-      << out;
+  EXPECT_EQ(RunApp("--headless --frames 120 --scene Demo" + dir.Arg(), &out), 0) << out;
   EXPECT_NE(out.find("ran 120 frames"), std::string::npos) << out;
   EXPECT_EQ(RunApp("--bogus", &out), 2);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_NE(out.find("--bogus"), std::string::npos);
-  EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene --data-dir " + dir.string(), &out),
-            1);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(RunApp("--headless --frames 5 --scene NoSuchScene" + dir.Arg(), &out), 1);
 }
 
-class Headless : public ::testing::Test {
+class Headless : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("bodyguard-cli-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Data() const { return " --data-dir " + (dir_ / "data").string(); }
-  std::filesystem::path dir_;
+  std::string Data() const { return tempData.Arg(); }
+  // Room for more data folders beside the fixture's own.
+  std::filesystem::path dir_ = tempData.root();
 };
 
 TEST_F(Headless, PrintsExactlyOneLinePerLevelOutcome) {

@@ -20,6 +20,7 @@
 #include "engine/core/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -118,17 +119,10 @@ std::set<std::string> Listed(const std::string& program, const fs::path& dir) {
   return options;
 }
 
-class OptionTable : public ::testing::Test {
+// Each row's folder, holding its data folder ({d}/data), is made inside the
+// fixture's.
+class OptionTable : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("options-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // Runs the rows four at a time (their setups first, one after another),
   // then checks each; also that the rows cover exactly what --help lists.
   void RunTable(const std::string& program, const std::vector<Row>& rows) {
@@ -171,7 +165,7 @@ class OptionTable : public ::testing::Test {
     }
   }
 
-  fs::path root_;
+  fs::path root_ = tempData.root();
 };
 
 const std::string kGame = BODYGUARD_APP_PATH;

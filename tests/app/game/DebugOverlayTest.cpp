@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "game/crowd/CrowdCharacterController.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 namespace Diag = Korvane::Diagnostics;
@@ -115,10 +116,10 @@ TEST(DebugOverlay, AHeadlessScreenshotWithOverlayShowsThePanel) {
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/overlay.png";
   std::filesystem::remove(png);
+  const TestSupport::TempDataDir data("overlay-shot");
   const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
                           " --headless --overlay --width 540 --height 960 --frames 30 --fresh" +
-                          " --screenshot " + png + " --data-dir " + dir + " > " + dir +
-                          "/out.txt 2>&1";
+                          " --screenshot " + png + data.Arg() + " > " + dir + "/out.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream log(dir + "/out.txt");
   const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

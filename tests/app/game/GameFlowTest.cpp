@@ -31,6 +31,7 @@
 #include "game/level/Level.h"
 #include "game/level/StarController.h"
 #include "game/photo/PhotographController.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 namespace Events = Korvane::Game::GlobalEvent;
@@ -59,18 +60,9 @@ void Tap(Engine::Button* button) {
 
 // The main scene with a level scene of the test's choice in place of the
 // shipped ones, on a preference store in a folder of its own.
-class GameFlow : public ::testing::Test {
+class GameFlow : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("bodyguard-flow-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir_);
-  }
-  void TearDown() override {
-    session_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
+  void TearDown() override { session_.reset(); }
 
   void Start(const std::string& levelScene, int level = 0) {
     App::SessionSettings s;
@@ -105,7 +97,7 @@ class GameFlow : public ::testing::Test {
         300));
   }
 
-  std::filesystem::path dataDir_;
+  std::filesystem::path dataDir_ = tempData.data();
   std::unique_ptr<App::GameSession> session_;
 };
 
@@ -242,11 +234,9 @@ TEST(GameFlowLastPanel, TheSessionEndsOnceTheLastEndPanelHasLedOn) {
   };
   for (const Case c : {Case{"won", true, 5}, Case{"lost", false, 4}}) {
     SCOPED_TRACE(c.name);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("bodyguard-last-panel-" + std::to_string(getpid()) + "-" + c.name);
-    std::filesystem::remove_all(dir);
+    const TestSupport::TempDataDir dir(c.name);
     App::SessionSettings s;
-    s.runtime.dataDir = dir.string();
+    s.runtime.dataDir = dir.data().string();
     s.runtime.openPreferences = true;
     s.level = 4;
     s.menus = true;  // taps, and nobody steers
@@ -279,7 +269,6 @@ TEST(GameFlowLastPanel, TheSessionEndsOnceTheLastEndPanelHasLedOn) {
       EXPECT_EQ(Korvane::Game::IGameManager::Instance()->GetLevelNumber(), c.levelAfter);
       EXPECT_EQ(Engine::PlayerPrefs::GetInt("CurrentLevel", 0), c.levelAfter);
     }
-    std::filesystem::remove_all(dir);
   }
 }
 

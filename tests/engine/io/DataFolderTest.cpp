@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +26,9 @@ std::set<std::string> Listing(const fs::path& dir) {
 }
 
 // A scratch directory per test, with HOME and XDG_DATA_HOME put back afterwards.
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public TestSupport::WithTempDataDir<> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bodyguard-data-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
       const char* value = getenv(name);
       savedEnv_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
@@ -46,11 +44,9 @@ class DataFolderTest : public ::testing::Test {
       else
         unsetenv(name.c_str());
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  fs::path root_;
+  fs::path root_ = tempData.root();
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
 

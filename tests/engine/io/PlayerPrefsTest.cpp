@@ -25,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/PlayerPrefs.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,21 +51,18 @@ void MakeDatabase(const fs::path& path, const char* sql) {
   sqlite3_close(db);
 }
 
-class PlayerPrefsTest : public ::testing::Test {
+// The store is opened by path in the fixture's folder; the data folder inside
+// it is for the tests of OpenDefault.
+class PlayerPrefsTest : public TestSupport::WithTempDataDir<> {
  protected:
   void SetUp() override {
     PlayerPrefs::Close();
-    std::string pattern = (fs::temp_directory_path() / "bodyguard-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     path_ = (dir_ / "prefs.sqlite").string();
   }
 
   void TearDown() override {
     PlayerPrefs::Close();
     DataFolder::Reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void Reopen() {
@@ -84,7 +82,7 @@ class PlayerPrefsTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  fs::path dir_ = tempData.root();
   std::string path_;
 };
 

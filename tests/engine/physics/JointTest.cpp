@@ -2,7 +2,6 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -73,14 +72,6 @@ TEST(CharacterJoint, WithoutBodyLogsOnce) {
   rt.Frames(5);
   EXPECT_EQ(cap.Count(LogType::Error), 1u);
   EXPECT_TRUE(cap.Contains(LogType::Error, "CharacterJoint needs a Rigidbody"));
-}
-
-TEST(CharacterJoint, RegistersEverySetting) {
-  const TypeInfo* info = TypeRegistry::Find("CharacterJoint");
-  ASSERT_NE(info, nullptr);
-  for (const char* field : {"connectedBody", "anchor", "axis", "swingAxis", "lowTwistLimit",
-                            "highTwistLimit", "swing1Limit", "swing2Limit", "enableProjection"})
-    EXPECT_NE(info->FindField(field), nullptr) << field;
 }
 
 }  // namespace

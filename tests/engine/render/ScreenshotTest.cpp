@@ -28,6 +28,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using namespace Engine;
@@ -320,9 +321,10 @@ TEST(AppScreenshot, HeadlessScreenshotOfTheDemoShowsTheCarpet) {
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/out.png";
   std::filesystem::remove(png);
+  const TestSupport::TempDataDir data("app-shot");
   const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BODYGUARD_APP_PATH +
-                          " --headless --scene Demo --screenshot " + png +
-                          " --frames 10 --data-dir " + dir + " > " + dir + "/out.txt 2>&1";
+                          " --headless --scene Demo --screenshot " + png + " --frames 10" +
+                          data.Arg() + " > " + dir + "/out.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream log(dir + "/out.txt");
   const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

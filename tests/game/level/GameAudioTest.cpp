@@ -38,6 +38,7 @@
 #include "game/photo/FallCollider.h"
 #include "game/photo/PhotographController.h"
 #include "tests/game/level/StarRig.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 namespace Events = Korvane::Game::GlobalEvent;
@@ -68,14 +69,9 @@ bool Silent(const std::string& clip) {
 constexpr const char* kMenu = "music/menu.json";
 constexpr const char* kLevel = "music/level.json";
 
-class GameSound : public ::testing::Test {
+class GameSound : public TestSupport::WithTempDataDir<> {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("bodyguard-sound-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime(); }
   Engine::RuntimeOptions Options() const {
     Engine::RuntimeOptions o;
     o.dataDir = dir.string();
@@ -86,7 +82,7 @@ class GameSound : public ::testing::Test {
   static GameAudio* AddAudio() {
     return Engine::SceneObject::Create("GameAudio")->AddComponent<GameAudio>();
   }
-  fs::path dir;
+  fs::path dir = tempData.data();
 };
 
 TEST_F(GameSound, EachEffectStartsOnItsGameEvent) {

@@ -18,6 +18,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/level/BodyguardGameManager.h"
+#include "tests/support/TempDataDir.h"
 
 using Korvane::Game::GlobalGameEvents;
 using Korvane::Game::IGameManager;
@@ -25,14 +26,6 @@ namespace GE = Korvane::Game::GlobalEvent;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path FreshDataDir(const std::string& label) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("bodyguard-gm-" + label + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 Engine::RuntimeOptions Options(const fs::path& dataDir) {
   Engine::RuntimeOptions o;
@@ -50,10 +43,9 @@ std::string Scene(const std::string& file) {
   return std::string(BODYGUARD_TEST_FIXTURES) + "/scenes/" + file;
 }
 
-class DataDir : public ::testing::Test {
+class DataDir : public TestSupport::WithTempDataDir<> {
  protected:
-  ~DataDir() override { fs::remove_all(dir); }
-  fs::path dir = FreshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = tempData.data();
 };
 
 TEST_F(DataDir, FirstRunPlaysLevelOneAndEachWinAddsOneSavedAtOnce) {
@@ -160,10 +152,9 @@ TEST_F(DataDir, AStoredLevelOutOfRangeIsRepairedWithOneWarning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TestSupport::TempDataDir fresh("stored-level");
     Engine::LogCapture cap;
-    Engine::Runtime rt(Options(dir));
+    Engine::Runtime rt(Options(fresh.data()));
     Engine::PlayerPrefs::SetInt("CurrentLevel", c.stored);
     Engine::SceneManager::SetBuildList({{"GameMain", Scene("GameMain.json")},
                                         {"LevelA", Scene("LevelA.json")},

@@ -26,6 +26,7 @@
 #include "game/level/StarController.h"
 #include "game/level/StarSpotlight.h"
 #include "tests/game/level/StarRig.h"
+#include "tests/support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 using Korvane::UI::Panel;
@@ -40,16 +41,13 @@ std::string Fixture(const char* file) {
 }
 
 // A fresh data folder per test, so the level number starts at 1.
-class ShippedScenes : public ::testing::Test {
+class ShippedScenes : public TestSupport::WithTempDataDir<> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("bodyguard-scenes-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     // Each test is a fresh start of the game, start menu included, even when
     // the tests share one process.
     Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   Engine::RuntimeOptions Options() const {
     Engine::RuntimeOptions o;
@@ -68,7 +66,7 @@ class ShippedScenes : public ::testing::Test {
     return Engine::FindObjectOfType<Level>();
   }
 
-  fs::path dir;
+  fs::path dir = tempData.data();
 };
 
 TEST_F(ShippedScenes, ALevelWithoutFansIsWonAndContinuesToTheNext) {

@@ -22,6 +22,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistration.h"
+#include "tests/support/TempDataDir.h"
 
 using Korvane::Callback;
 using Korvane::Game::GlobalGameEvents;
@@ -71,14 +72,6 @@ std::string Scene(const std::string& file) {
   return std::string(BODYGUARD_TEST_FIXTURES) + "/scenes/" + file;
 }
 
-fs::path FreshDataDir(const std::string& label) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("korvane-gm-" + label + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 Engine::RuntimeOptions Options(const fs::path& dataDir) {
   Engine::RuntimeOptions o;
   o.loadBuildList = false;
@@ -111,15 +104,13 @@ struct BusTrace {
   }
 };
 
-class GameFlow : public ::testing::Test {
+class GameFlow : public TestSupport::WithTempDataDir<> {
  protected:
-  GameFlow() : dataDir_(FreshDataDir("flow")), rt(Options(dataDir_)) {
+  GameFlow() : rt(Options(tempData.data())) {
     UseTestBuildList();
     Engine::SceneManager::LoadScene("GameMain");
     gm = IGameManager::CastInstance<KtGameManager>();
   }
-  ~GameFlow() override { fs::remove_all(dataDir_); }
-  fs::path dataDir_;
   Engine::Runtime rt;
   KtGameManager* gm = nullptr;
 };
@@ -281,7 +272,8 @@ TEST_F(GameFlow, DestroySingletonEndsTheGame) {
 }
 
 TEST(GameFlowWithoutSceneManager, NextLevelOnlyAdvancesTheNumber) {
-  const fs::path dir = FreshDataDir("nosm");
+  const TestSupport::TempDataDir data("nosm");
+  const fs::path dir = data.data();
   {
     Engine::Runtime rt(Options(dir));
     auto* gm = Engine::SceneObject::Create("GM")->AddComponent<KtGameManager>();
@@ -295,11 +287,11 @@ TEST(GameFlowWithoutSceneManager, NextLevelOnlyAdvancesTheNumber) {
     EXPECT_EQ(gm->GetLevelNumber(), 2);
     EXPECT_EQ(Engine::SceneManager::sceneCount(), scenes);
   }
-  fs::remove_all(dir);
 }
 
 TEST(GameFlowAcrossRuns, CurrentLevelSurvivesARestartOfTheProgram) {
-  const fs::path dir = FreshDataDir("restart");
+  const TestSupport::TempDataDir data("restart");
+  const fs::path dir = data.data();
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -324,7 +316,6 @@ TEST(GameFlowAcrossRuns, CurrentLevelSurvivesARestartOfTheProgram) {
     auto* gm = Engine::SceneObject::Create("GM")->AddComponent<KtGameManager>();
     EXPECT_EQ(gm->GetLevelNumber(), 2);
   }
-  fs::remove_all(dir);
 }
 
 TEST_F(GameFlow, StartingTheLevelByItselfHidesTheStartMenu) {

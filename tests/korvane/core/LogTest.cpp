@@ -13,6 +13,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/DataAsset.h"
 #include "engine/scene/TypeRegistration.h"
+#include "tests/support/TempDataDir.h"
 
 using Korvane::Log;
 namespace fs = std::filesystem;
@@ -33,17 +34,15 @@ namespace {
 class LogSetup {
  public:
   explicit LogSetup(const std::string& assetJson) {
-    root_ = fs::temp_directory_path() /
-            ("korvane-log-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
     fs::create_directories(root_ / "Resources" / "Debug");
-    fs::create_directories(root_ / "data");
+    fs::create_directories(data());
     std::ofstream(root_ / "Resources" / "Debug" / "DebugLogData.json") << assetJson;
     Log::ResetSetup();
     previousRoot_ = Engine::Assets::Root();
     capture_ = std::make_unique<Engine::LogCapture>();
     Engine::RuntimeOptions o;
     o.assetsDir = root_.string();
-    o.dataDir = (root_ / "data").string();
+    o.dataDir = dir_.data().string();
     o.loadBuildList = false;
     runtime_ = std::make_unique<Engine::Runtime>(o);
   }
@@ -53,15 +52,14 @@ class LogSetup {
     // A runtime keeps the assets folder it was given after it ends.
     Engine::Assets::SetRoot(previousRoot_);
     Log::ResetSetup();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   Engine::LogCapture& cap() { return *capture_; }
-  fs::path data() const { return root_ / "data"; }
+  fs::path data() const { return dir_.data(); }
 
  private:
-  static inline int counter_ = 0;
-  fs::path root_;
+  TestSupport::TempDataDir dir_{"log"};
+  // The assets folder beside the data folder.
+  fs::path root_ = dir_.root();
   std::string previousRoot_;
   std::unique_ptr<Engine::LogCapture> capture_;
   std::unique_ptr<Engine::Runtime> runtime_;

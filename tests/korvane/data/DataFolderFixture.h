@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,31 +13,25 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace KorvaneSaveDataTest {
 
 namespace fs = std::filesystem;
 
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public TestSupport::WithTempDataDir<> {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("korvane-savedata-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
-    fs::create_directories(root_ / "data");
-    fs::create_directories(root_ / "outside");
-    Engine::RuntimeOptions o;
-    o.dataDir = (root_ / "data").string();
+    fs::create_directories(Data());
+    fs::create_directories(Outside());
+    Engine::RuntimeOptions o = tempData.Options();
     o.loadBuildList = false;
     runtime_ = std::make_unique<Engine::Runtime>(o);
   }
-  void TearDown() override {
-    runtime_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { runtime_.reset(); }
 
-  fs::path Data() const { return root_ / "data"; }
-  fs::path Outside() const { return root_ / "outside"; }
+  fs::path Data() const { return tempData.data(); }
+  fs::path Outside() const { return tempData.root() / "outside"; }
 
   static std::string Read(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -50,8 +43,6 @@ class DataFolderTest : public ::testing::Test {
   static bool IsEmptyDir(const fs::path& p) { return fs::is_empty(p); }
 
  private:
-  static inline int counter_ = 0;
-  fs::path root_;
   std::unique_ptr<Engine::Runtime> runtime_;
 };
 

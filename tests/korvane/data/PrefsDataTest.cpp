@@ -36,6 +36,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 using namespace Korvane::Data;
 using Engine::Color;
@@ -47,27 +48,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // A run with a fresh store of its own on disk.
-class Prefs : public ::testing::Test {
+class Prefs : public TestSupport::WithTempDataDir<> {
  protected:
-  Prefs()
-      : dir_(fs::temp_directory_path() /
-             ("korvane-prefs-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        rt_(Options(dir_)) {}
-  ~Prefs() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static Engine::RuntimeOptions Options(const fs::path& dir) {
-    fs::remove_all(dir);
-    Engine::RuntimeOptions o;
+  Prefs() : rt_(Options(tempData)) {}
+  static Engine::RuntimeOptions Options(const TestSupport::TempDataDir& dir) {
+    Engine::RuntimeOptions o = dir.Options();
     o.loadBuildList = false;
-    o.dataDir = dir.string();
     o.openPreferences = true;
     o.freshPreferences = true;
     return o;
   }
-  fs::path dir_;
   Engine::Runtime rt_;
 };
 

@@ -8,9 +8,10 @@
 #include "Z_External/KorvaneFramework/core/GlobalGameEvents.h"
 #include "Z_External/KorvaneFramework/input/HapticsManager.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using Korvane::Game::GlobalGameEvents;
@@ -23,13 +24,12 @@ struct Device : Korvane::Mobile::Haptics::HapticsHandler {
   void TriggerImpactHeavy() override { ++gHeavy; }
 };
 
-class Haptics : public ::testing::Test {
+class Haptics : public TestSupport::WithTempDataDir<> {
  protected:
   Haptics() {
-    dir = std::filesystem::temp_directory_path() / ("haptics-" + std::to_string(getpid()));
     Engine::RuntimeOptions o;
     o.loadBuildList = false;
-    o.dataDir = dir.string();
+    o.dataDir = tempData.data().string();
     o.openPreferences = true;
     rt = std::make_unique<Engine::Runtime>(o);
     gHeavy = 0;
@@ -37,10 +37,10 @@ class Haptics : public ::testing::Test {
   ~Haptics() override {
     rt.reset();
     HapticsManager::SetHandlerFactory(nullptr);
-    std::filesystem::remove_all(dir);
   }
-  HapticsManager* Make() { return Engine::SceneObject::Create("Haptics")->AddComponent<HapticsManager>(); }
-  std::filesystem::path dir;
+  HapticsManager* Make() {
+    return Engine::SceneObject::Create("Haptics")->AddComponent<HapticsManager>();
+  }
   std::unique_ptr<Engine::Runtime> rt;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using Korvane::Haptics::Components::HapticsToggle;
@@ -25,15 +26,12 @@ struct LightCounter : Korvane::Mobile::Haptics::HapticsHandler {
   void TriggerImpactLight() override { ++gLight; }
 };
 
-class HapticsToggleFixture : public ::testing::Test {
+class HapticsToggleFixture : public TestSupport::WithTempDataDir<> {
  protected:
   HapticsToggleFixture() {
-    dir = std::filesystem::temp_directory_path() /
-          ("haptics-toggle-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine::RuntimeOptions o;
     o.loadBuildList = false;
-    o.dataDir = dir.string();
+    o.dataDir = tempData.data().string();
     o.openPreferences = true;
     o.freshPreferences = true;
     rt = std::make_unique<Engine::Runtime>(o);
@@ -44,15 +42,12 @@ class HapticsToggleFixture : public ::testing::Test {
   ~HapticsToggleFixture() override {
     rt.reset();
     HapticsManager::SetHandlerFactory(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   HapticsManager* MakeManager() {
     return Engine::SceneObject::Create("Haptics")->AddComponent<HapticsManager>();
   }
   void Flip() { control->ForceState(!control->isOn, true); }
 
-  std::filesystem::path dir;
   std::unique_ptr<Engine::Runtime> rt;
   IToggle* control = nullptr;
   HapticsToggle* haptics = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/io/AnalyticsKit.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using Korvane::Game::GlobalGameEvents;
@@ -34,20 +35,15 @@ struct Recording : AnalyticsHandler {
   void CustomEvent(const std::string& e) override { out->push_back("custom " + e); }
 };
 
-class Analytics : public ::testing::Test {
+class Analytics : public TestSupport::WithTempDataDir<> {
  protected:
   Analytics() {
-    dir = std::filesystem::temp_directory_path() / ("analytics-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
     Engine::RuntimeOptions o;
     o.loadBuildList = false;
     o.dataDir = dir.string();
     rt = std::make_unique<Engine::Runtime>(o);
   }
-  ~Analytics() override {
-    rt.reset();
-    std::filesystem::remove_all(dir);
-  }
+  ~Analytics() override { rt.reset(); }
   GameAnalyticsManager* MakeManager(int flags = GameAnalyticsManager::eAll) {
     auto* o = Engine::SceneObject::Create("Analytics");
     o->SetActive(false);
@@ -63,7 +59,7 @@ class Analytics : public ::testing::Test {
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
     return lines;
   }
-  std::filesystem::path dir;
+  std::filesystem::path dir = tempData.data();
   std::unique_ptr<Engine::Runtime> rt;
   std::vector<std::string> log;
 };

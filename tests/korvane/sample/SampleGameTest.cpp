@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using Korvane::Sample::SampleLevel;
@@ -82,16 +83,15 @@ TEST(SampleLevelTest, SteeringAppliesOnlyInTheFrameItIsGiven) {
 TEST(SampleExecutable, TheBuiltInPlayerPlaysLevelsHeadless) {
   const std::string exe =
       std::filesystem::path(BODYGUARD_APP_PATH).parent_path() / "korvane-sample";
-  const auto dir = std::filesystem::temp_directory_path() / ("sample-" + std::to_string(getpid()));
+  const TestSupport::TempDataDir dir("sample");
   const std::string cmd =
-      exe + " --headless --autoplay --levels 3 --frames 4000 --data-dir " + dir.string() + " 2>&1";
+      exe + " --headless --autoplay --levels 3 --frames 4000" + dir.Arg() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
   char buf[512];
   while (fgets(buf, sizeof buf, p)) out += buf;
   const int status = pclose(p);
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_NE(out.find("level 1: "), std::string::npos) << out;
   EXPECT_NE(out.find("3 levels in"), std::string::npos) << out;

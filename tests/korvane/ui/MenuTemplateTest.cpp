@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using Korvane::Game::GlobalGameEvents;
@@ -26,7 +27,7 @@ struct Size {
   int w, h;
 };
 
-class MenuTemplate : public ::testing::TestWithParam<Size> {
+class MenuTemplate : public TestSupport::WithTempDataDir<::testing::TestWithParam<Size>> {
  protected:
   void SetUp() override {
     std::string why;
@@ -35,7 +36,7 @@ class MenuTemplate : public ::testing::TestWithParam<Size> {
     o.render = true;
     o.width = GetParam().w;
     o.height = GetParam().h;
-    o.dataDir = ::testing::TempDir() + "/menu-template-" + std::to_string(getpid());
+    o.dataDir = tempData.data().string();
     rt = std::make_unique<Engine::Runtime>(o);
     Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel::ResetFirstTime();
     ASSERT_TRUE(Engine::SceneManager::LoadScene("scenes/MenuPreview.json"));

@@ -17,6 +17,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 using namespace Korvane::UI::DefaultLevelMenu;
@@ -29,12 +30,12 @@ class PlainToggle : public Korvane::UI::Toggle::IToggle {
   void Flip() { OnSwitchState(!isOn); }
 };
 
-class Menus : public ::testing::Test {
+class Menus : public TestSupport::WithTempDataDir<> {
  protected:
   Menus() {
     Engine::RuntimeOptions o;
     o.loadBuildList = false;
-    o.dataDir = ::testing::TempDir() + "/menus-" + std::to_string(getpid());
+    o.dataDir = tempData.data().string();
     rt = std::make_unique<Engine::Runtime>(o);
     DefaultStartMenuPanel::ResetFirstTime();
     Count(Events::Game::StartLevel, starts);
