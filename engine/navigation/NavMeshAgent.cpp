@@ -45,6 +45,7 @@ static CrowdAgentSettings MakeSettings(const NavMeshAgent& a, float maxSpeed, in
   if (a.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance)
     s.avoidanceQuality = std::clamp(static_cast<int>(a.obstacleAvoidanceType) - 1, 0, 3);
   s.filterIndex = filterIndex;
+  s.lowDetail = a.lowDetail();
   return s;
 }
 
@@ -120,6 +121,12 @@ void NavMeshAgent::ResetPath() {
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;
+  ApplyParameters();
+}
+
+void NavMeshAgent::SetLowDetail(bool lowDetail) {
+  if (lowDetail_ == lowDetail) return;
+  lowDetail_ = lowDetail;
   ApplyParameters();
 }
 
@@ -228,7 +235,8 @@ bool NavMeshAgent::Place(Vec3 position, bool warnIfOff) {
               params.maxAcceleration,
               params.maxSpeed,
               static_cast<int>(obstacleAvoidanceType),
-              areaMask};
+              areaMask,
+              lowDetail_};
   nextPosition_ = point;
   velocity_ = Vec3(0);
   arrived_ = false;
@@ -280,11 +288,12 @@ void NavMeshAgent::ApplyParameters() {
   if (brakeSpeed_ > 0) maxSpeed = std::min(maxSpeed, brakeSpeed_);
   if (applied_.radius == radius && applied_.height == height &&
       applied_.acceleration == acceleration && applied_.maxSpeed == maxSpeed &&
-      applied_.avoidance == static_cast<int>(obstacleAvoidanceType) && applied_.filter == areaMask)
+      applied_.avoidance == static_cast<int>(obstacleAvoidanceType) &&
+      applied_.filter == areaMask && applied_.lowDetail == lowDetail_)
     return;
   sys->SetCrowdAgentSettings(crowdIndex_, MakeSettings(*this, maxSpeed, filterIndex_));
-  applied_ = {radius,  height, acceleration, maxSpeed, static_cast<int>(obstacleAvoidanceType),
-              areaMask};
+  applied_ = {radius,   height,    acceleration, maxSpeed, static_cast<int>(obstacleAvoidanceType),
+              areaMask, lowDetail_};
 }
 
 void NavMeshAgent::Teleport(std::uint32_t ref, Vec3 point) {
@@ -382,7 +391,8 @@ void NavMeshAgent::BeforeCrowdStep() {
     Recover();
     return;
   }
-  if (seenRevision_ != sys->navMesh()->revision()) {
+  if (seenRevision_ != sys->navMesh()->revision() &&
+      (!lowDetail_ || sys->RepairTurn(registryIndex_))) {
     seenRevision_ = sys->navMesh()->revision();
     if (hasDestination_ && !arrived_) RepairPath();
   }
