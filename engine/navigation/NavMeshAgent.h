@@ -117,7 +117,7 @@ class NavMeshAgent : public Component {
   struct Applied {
     float radius = -1, height = -1, acceleration = -1, maxSpeed = -1;
     int avoidance = -1, filter = -1;
-    bool lowDetail = false;
+    bool lowDetail = false, idle = false;
   } applied_;
   float brakeSpeed_ = 0;  // speed limit while braking towards the stopping point; 0 when none
 };

@@ -68,6 +68,7 @@ dtCrowdAgentParams MakeParams(const CrowdAgentSettings& s) {
     // Its corners are string-pulled along the corridor anyway; shortening
     // the corridor itself (a raycast a frame) only pays where it is watched.
     p.updateFlags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
+    if (s.idle) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
   }
   p.queryFilterType = static_cast<unsigned char>(s.filterIndex);
   return p;

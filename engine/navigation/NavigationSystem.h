@@ -34,6 +34,9 @@ struct CrowdAgentSettings {
   // Far from what the player watches: the cheapest avoidance and a shorter
   // look for neighbours, whatever the quality asked for.
   bool lowDetail = false;
+  // Low detail with nowhere to go (a fan not yet woken): nothing to steer,
+  // so no avoidance either; it is still a neighbour the others avoid.
+  bool idle = false;
 };
 
 // Where an agent's move request stands.
