@@ -396,8 +396,7 @@ void NavMeshAgent::BeforeCrowdStep() {
     Recover();
     return;
   }
-  if (seenRevision_ != sys->navMesh()->revision() &&
-      (!lowDetail_ || sys->RepairTurn(registryIndex_))) {
+  if (seenRevision_ != sys->navMesh()->revision()) {
     seenRevision_ = sys->navMesh()->revision();
     if (hasDestination_ && !arrived_) RepairPath();
   }

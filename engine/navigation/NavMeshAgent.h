@@ -51,8 +51,7 @@ class NavMeshAgent : public Component {
   void ResetPath();
 
   // Whoever knows what the player watches marks far agents: the crowd steers
-  // them with its cheapest avoidance, looks less far for neighbours and
-  // mends their paths on their turn rather than at once.
+  // them with its cheapest avoidance and looks less far for neighbours.
   bool lowDetail() const { return lowDetail_; }
   void SetLowDetail(bool lowDetail);
 

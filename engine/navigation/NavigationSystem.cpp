@@ -384,7 +384,6 @@ void NavigationSystem::SyncObstacles() {
 
 void NavigationSystem::Step(float deltaTime) {
   if (!data_ || !crowd_) return;
-  ++repairRound_;
   SyncObstacles();
   // Joining or leaving agents may reorder the list; walk a copy.
   const std::vector<NavMeshAgent*> agents = agents_;

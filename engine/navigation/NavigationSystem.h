@@ -117,11 +117,6 @@ class NavigationSystem final : public EngineSystem {
   // in place: then `target` and `targetRef` are the path's new end. A lost
   // target is looked for within `targetExtents`.
   bool RepairCrowdPath(int index, Vec3 targetExtents, Vec3& target, std::uint32_t& targetRef);
-  // Whether a low-detail agent in registry slot `slot` mends its path this
-  // frame: they take turns, so that a re-carve does not make every far
-  // agent walk its path in the same frame.
-  bool RepairTurn(int slot) const { return (slot + repairRound_) % kLowDetailRepairStride == 0; }
-  static constexpr int kLowDetailRepairStride = 8;
   // Query filter index of an area mask (0 for all areas).
   int FilterFor(int areaMask);
 
@@ -154,7 +149,6 @@ class NavigationSystem final : public EngineSystem {
   std::vector<int> filterMasks_;
   bool obstacleWarned_ = false;
   double lastCrowdUpdateSeconds_ = 0;
-  int repairRound_ = 0;
 
   struct NearestCache {
     bool valid = false;
