@@ -27,6 +27,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -226,6 +227,11 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["crowdMs"] = 1e3 * crowdSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["fansLeft"] = level.FansLeft();
+  // How many of them the crowd steers at low detail by the end.
+  int lowDetail = 0;
+  for (const Engine::NavMeshAgent* agent : Engine::FindObjectsOfType<Engine::NavMeshAgent>())
+    lowDetail += agent->lowDetail() ? 1 : 0;
+  state.counters["lowDetail"] = lowDetail;
   state.counters["starZ"] = level.StarZ();
   state.counters["playing"] = level.Playing() ? 1 : 0;
   state.counters["level"] = level.level;
@@ -236,6 +242,8 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
     ->Iterations(kMeasured)
     ->Unit(benchmark::kMillisecond);
 

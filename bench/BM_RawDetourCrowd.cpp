@@ -31,6 +31,8 @@ BENCHMARK(BM_RawDetourCrowd)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
 

@@ -95,6 +95,9 @@ void RatioReporter::WriteTable(std::ostream& out) const {
             Key("BM_RawDetourCrowd", n), 1.3, "<= 1.3");
   ratio("level frame / raw Detour, N=1000", "BM_LevelFrame/1000", "BM_RawDetourCrowd/1000", 2.5,
         "<= 2.5");
+  ratio("level frame / raw Detour, N=4000", "BM_LevelFrame/4000", "BM_RawDetourCrowd/4000", 1.5,
+        "<= 1.5");
+  ratio("level frame N=2000 / N=1000", "BM_LevelFrame/2000", "BM_LevelFrame/1000", 2.2, "<= 2.2");
   for (const char* f : {"BM_CrowdStep", "BM_RawDetourCrowd", "BM_LevelFrame", "BM_PhysicsStep",
                         "BM_PhysicsStepSameDensity", "BM_PhysicsQuery"})
     if (!Args(f).empty())

@@ -36,7 +36,8 @@ static Vec3 DestinationExtents(const NavMeshAgent& a) {
   return Vec3(side, std::max(2.0f, 2 * a.height), side);
 }
 
-static CrowdAgentSettings MakeSettings(const NavMeshAgent& a, float maxSpeed, int filterIndex) {
+static CrowdAgentSettings MakeSettings(const NavMeshAgent& a, float maxSpeed, int filterIndex,
+                                       bool idle) {
   CrowdAgentSettings s;
   s.radius = std::max(a.radius, 0.01f);
   s.height = std::max(a.height, 0.01f);
@@ -45,6 +46,8 @@ static CrowdAgentSettings MakeSettings(const NavMeshAgent& a, float maxSpeed, in
   if (a.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance)
     s.avoidanceQuality = std::clamp(static_cast<int>(a.obstacleAvoidanceType) - 1, 0, 3);
   s.filterIndex = filterIndex;
+  s.lowDetail = a.lowDetail();
+  s.idle = s.lowDetail && idle;
   return s;
 }
 
@@ -120,6 +123,12 @@ void NavMeshAgent::ResetPath() {
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;
+  ApplyParameters();
+}
+
+void NavMeshAgent::SetLowDetail(bool lowDetail) {
+  if (lowDetail_ == lowDetail) return;
+  lowDetail_ = lowDetail;
   ApplyParameters();
 }
 
@@ -215,7 +224,8 @@ bool NavMeshAgent::Place(Vec3 position, bool warnIfOff) {
   }
   warnedOffMesh_ = false;
   const float maxSpeed = stopped_ ? 0.0f : speed;
-  const CrowdAgentSettings params = MakeSettings(*this, maxSpeed, filterIndex_);
+  // Idle until the destination below is taken up; the next step notices.
+  const CrowdAgentSettings params = MakeSettings(*this, maxSpeed, filterIndex_, true);
   const int index = sys->JoinCrowd(point, params);
   if (index < 0) {
     Debug::LogWarning("NavMeshAgent on '" + objectName() + "' could not join the crowd",
@@ -228,7 +238,9 @@ bool NavMeshAgent::Place(Vec3 position, bool warnIfOff) {
               params.maxAcceleration,
               params.maxSpeed,
               static_cast<int>(obstacleAvoidanceType),
-              areaMask};
+              areaMask,
+              lowDetail_,
+              params.idle};
   nextPosition_ = point;
   velocity_ = Vec3(0);
   arrived_ = false;
@@ -278,13 +290,15 @@ void NavMeshAgent::ApplyParameters() {
   if (applied_.filter != areaMask) filterIndex_ = sys->FilterFor(areaMask);
   float maxSpeed = stopped_ ? 0.0f : speed;
   if (brakeSpeed_ > 0) maxSpeed = std::min(maxSpeed, brakeSpeed_);
+  const bool idle = lowDetail_ && (!hasDestination_ || arrived_);
   if (applied_.radius == radius && applied_.height == height &&
       applied_.acceleration == acceleration && applied_.maxSpeed == maxSpeed &&
-      applied_.avoidance == static_cast<int>(obstacleAvoidanceType) && applied_.filter == areaMask)
+      applied_.avoidance == static_cast<int>(obstacleAvoidanceType) &&
+      applied_.filter == areaMask && applied_.lowDetail == lowDetail_ && applied_.idle == idle)
     return;
-  sys->SetCrowdAgentSettings(crowdIndex_, MakeSettings(*this, maxSpeed, filterIndex_));
-  applied_ = {radius,  height, acceleration, maxSpeed, static_cast<int>(obstacleAvoidanceType),
-              areaMask};
+  sys->SetCrowdAgentSettings(crowdIndex_, MakeSettings(*this, maxSpeed, filterIndex_, idle));
+  applied_ = {radius,   height,     acceleration, maxSpeed, static_cast<int>(obstacleAvoidanceType),
+              areaMask, lowDetail_, idle};
 }
 
 void NavMeshAgent::Teleport(std::uint32_t ref, Vec3 point) {

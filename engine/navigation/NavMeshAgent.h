@@ -50,6 +50,11 @@ class NavMeshAgent : public Component {
   bool Warp(Vec3 position);
   void ResetPath();
 
+  // Whoever knows what the player watches marks far agents: the crowd steers
+  // them with its cheapest avoidance and looks less far for neighbours.
+  bool lowDetail() const { return lowDetail_; }
+  void SetLowDetail(bool lowDetail);
+
   bool isStopped() const { return stopped_; }
   void SetIsStopped(bool stopped);
   Vec3 velocity() const { return velocity_; }
@@ -96,6 +101,7 @@ class NavMeshAgent : public Component {
   bool deferredDestination_ = false;  // to be applied once the pending path arrives
   bool arrived_ = false;
   bool stopped_ = false;
+  bool lowDetail_ = false;
   bool warnedOffMesh_ = false;
   bool warnedUnreachable_ = false;
   bool warnedInactive_ = false;
@@ -110,6 +116,7 @@ class NavMeshAgent : public Component {
   struct Applied {
     float radius = -1, height = -1, acceleration = -1, maxSpeed = -1;
     int avoidance = -1, filter = -1;
+    bool lowDetail = false, idle = false;
   } applied_;
   float brakeSpeed_ = 0;  // speed limit while braking towards the stopping point; 0 when none
 };

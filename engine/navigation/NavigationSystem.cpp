@@ -23,6 +23,8 @@ NavigationSystem* gCurrent = nullptr;
 // Tiles rebuilt per frame at most; two moving arms touch a handful.
 constexpr int kMaxTileRebuildsPerFrame = 64;
 constexpr int kInitialCrowdCapacity = 128;
+// The avoidance preset of low-detail agents, after the four qualities.
+constexpr int kLowDetailPreset = 4;
 
 const SystemRegistrar kRegistrar{200, [] { return std::make_unique<NavigationSystem>(); }};
 
@@ -55,6 +57,18 @@ dtCrowdAgentParams MakeParams(const CrowdAgentSettings& s) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = static_cast<unsigned char>(s.avoidanceQuality);
     p.separationWeight = 2;
+    if (s.lowDetail) {
+      p.obstacleAvoidanceType = kLowDetailPreset;
+      // Neighbours within a few steps still keep it apart from them; the
+      // proximity grid is what a long reach costs in a dense crowd.
+      p.collisionQueryRange = p.radius * 6;
+    }
+  }
+  if (s.lowDetail) {
+    // Its corners are string-pulled along the corridor anyway; shortening
+    // the corridor itself (a raycast a frame) only pays where it is watched.
+    p.updateFlags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
+    if (s.idle) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
   }
   p.queryFilterType = static_cast<unsigned char>(s.filterIndex);
   return p;
@@ -118,6 +132,11 @@ void NavigationSystem::CreateCrowd(int capacity, float maxRadius) {
     params.adaptiveDepth = presets[i][2];
     crowd_->setObstacleAvoidanceParams(i, &params);
   }
+  // Low detail: one ring of five directions, not refined.
+  params.adaptiveDivs = 5;
+  params.adaptiveRings = 1;
+  params.adaptiveDepth = 1;
+  crowd_->setObstacleAvoidanceParams(kLowDetailPreset, &params);
   for (std::size_t i = 0; i < filterMasks_.size(); ++i)
     crowd_->getEditableFilter(static_cast<int>(i))
         ->setIncludeFlags(static_cast<unsigned short>(filterMasks_[i] & 0xffff));

@@ -31,6 +31,12 @@ struct CrowdAgentSettings {
   // -1 for none; 0 (cheap) to 3 (thorough) otherwise.
   int avoidanceQuality = -1;
   int filterIndex = 0;
+  // Far from what the player watches: the cheapest avoidance and a shorter
+  // look for neighbours, whatever the quality asked for.
+  bool lowDetail = false;
+  // Low detail with nowhere to go (a fan not yet woken): nothing to steer,
+  // so no avoidance either; it is still a neighbour the others avoid.
+  bool idle = false;
 };
 
 // Where an agent's move request stands.

@@ -23,8 +23,13 @@ void CrowdBehaviourDefault::Move() {
   if (!agent) return;
   if (followTarget && agent->isActiveAndEnabled() && !agent->isStopped()) {
     const Engine::Vec3 star = followTarget->position();
-    if (Engine::Mathf::Distance(currentDestination, star) > 1.0f) {
-      currentDestination = star + followTarget->forward() * starMovementDistanceEstimate;
+    const Engine::Vec3 aim = star + followTarget->forward() * starMovementDistanceEstimate;
+    // The aim lies ahead of the star, so measured from the star it is always
+    // "away" and near fans re-aim every frame, as they should. A far fan
+    // gains nothing from that: it re-aims once the aim itself moved.
+    const Engine::Vec3 from = agent->lowDetail() ? aim : star;
+    if (Engine::Mathf::Distance(currentDestination, from) > 1.0f) {
+      currentDestination = aim;
       agent->SetDestination(currentDestination);
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/TypeRegistration.h"
 #include "game/bodyguard/BodyGuardController.h"
 #include "game/cosmetics/BoneLookAt.h"
@@ -138,7 +139,35 @@ bool CrowdCharacterController::ShouldActivate() const {
   return transform()->position().z - followTarget->position().z < activationDistance;
 }
 
+namespace {
+
+// Fans within this reach of the star or the camera are steered with their
+// own avoidance; the bodyguard's arms and the player's eye are all within it.
+constexpr float kFullDetailReach = 12.0f;
+// Farther than this they get the crowd's low detail; in between they keep
+// what they had, so that a fan on the edge does not switch every frame.
+constexpr float kLowDetailReach = 14.0f;
+
+float FlatDistance(Engine::Vec3 a, Engine::Vec3 b) {
+  return Engine::Mathf::Magnitude(Engine::Vec3(a.x - b.x, 0, a.z - b.z));
+}
+
+}  // namespace
+
+void CrowdCharacterController::UpdateDetail() {
+  if (!agent || !followTarget) return;
+  const Engine::Vec3 fan = transform()->position();
+  float reach = FlatDistance(fan, followTarget->position());
+  if (const Engine::Camera* camera = Engine::Camera::main())
+    reach = std::min(reach, FlatDistance(fan, camera->transform()->position()));
+  if (reach < kFullDetailReach)
+    agent->SetLowDetail(false);
+  else if (reach > kLowDetailReach)
+    agent->SetLowDetail(true);
+}
+
 void CrowdCharacterController::Update() {
+  UpdateDetail();
   if (!levelStarted) return;
   if (isActive) {
     if (currentBehaviour) currentBehaviour->Move();

@@ -66,6 +66,8 @@ class CrowdCharacterController : public Engine::Component {
   void SetCurrentBehaviour(const std::vector<ICrowdBehaviour*>& behaviours);
   bool ShouldActivate() const;
   void UpdateAvoidingObstacle();
+  // Far from the star and the camera the fan's agent runs at low detail.
+  void UpdateDetail();
   void Event_LevelStart();
 
   void Awake() override;

@@ -262,11 +262,17 @@ TEST_F(AgentTest, TargetNudgedEveryFrameKeepsItsPathAndFullSpeed) {
 // An arm re-carved every frame next to the fans' target voids every path
 // through its tile each time; the fans keep their paths instead of all
 // queueing to replan (the crowd replans a few per frame).
-TEST_F(AgentTest, PathsSurviveAnObstacleReCarvedEveryFrameNearTheTarget) {
+class ReCarveTest : public CarpetFixture, public ::testing::WithParamInterface<bool> {};
+
+// Low-detail agents mend their paths only on their turn; they must still
+// neither queue for replans nor lose their way.
+TEST_P(ReCarveTest, PathsSurviveAnObstacleReCarvedEveryFrameNearTheTarget) {
   BuildCarpet();
   std::vector<Engine::NavMeshAgent*> fans;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     fans.push_back(AddAgent("Fan", {-4.5f + (i % 10), 0, 2 + (i / 10) * 1.2f}));
+    fans.back()->SetLowDetail(GetParam());
+  }
   auto* arm = AddWall({3, 1.3f, 40}, {2.5f, 0.3f, 0.3f});
   int pendingAfterFrames = 0;
   for (int frame = 0; frame < 900; ++frame) {
@@ -282,6 +288,9 @@ TEST_F(AgentTest, PathsSurviveAnObstacleReCarvedEveryFrameNearTheTarget) {
     nearest = std::min(nearest, Flat(fan->transform()->position(), {-2, 0, 44}));
   EXPECT_LT(nearest, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Detail, ReCarveTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Low" : "Full"; });
 
 TEST_F(AgentTest, CrowdGrowsPastItsFirstCapacity) {
   BuildCarpet();

@@ -118,14 +118,18 @@ TEST_F(Fan, WithoutBehaviourItIsReported) {
 
 TEST_F(Fan, DefaultChaseReaimsByItsEstimate) {
   BuildMesh();
+  // Near the star the aim is measured from her, so an estimate beyond the
+  // re-aim distance re-aims every frame; a far fan re-aims once the aim
+  // itself has moved that far.
   const struct {
     float estimate;
-    bool resentAfterSmallStep;  // the star moves 0.5 between two frames
-  } cases[] = {{3, true}, {0, false}};
+    float fanZ;
+    float afterSmallStep;  // the aim's z once the star moved 0.5 between two frames
+  } cases[] = {{3, 12, 8.5f}, {0, 12, 5.0f}, {3, 30, 8.0f}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.estimate);
+    SCOPED_TRACE(testing::Message() << c.estimate << " from z " << c.fanZ);
     PutStar({0, 0, 5});
-    auto* fan = AddFan({0, 0, 30});
+    auto* fan = AddFan({0, 0, c.fanZ});
     auto* chase = fan->GetComponent<CrowdBehaviourDefault>();
     chase->starMovementDistanceEstimate = c.estimate;
     rt->Frame();
@@ -134,12 +138,29 @@ TEST_F(Fan, DefaultChaseReaimsByItsEstimate) {
     ExpectVec(chase->currentDestination, {0, 0, 5 + c.estimate});
     PutStar({0, 0, 5.5f});
     rt->Frame();
-    ExpectVec(chase->currentDestination, {0, 0, c.resentAfterSmallStep ? 8.5f : 5.0f});
+    ExpectVec(chase->currentDestination, {0, 0, c.afterSmallStep});
     PutStar({0, 0, 6.5f});
     rt->Frame();
     ExpectVec(chase->currentDestination, {0, 0, 6.5f + c.estimate});
     Engine::DestroyImmediate(fan->sceneObject());
   }
+}
+
+TEST_F(Fan, AgentRunsAtLowDetailFarFromTheStarOnly) {
+  BuildMesh();
+  PutStar({0, 0, 5});
+  auto* fan = AddFan({0, 0, 30});
+  rt->Frame();
+  EXPECT_TRUE(fan->agent->lowDetail()) << "25 m from the star";
+  PutStar({0, 0, 17});
+  rt->Frame();
+  EXPECT_TRUE(fan->agent->lowDetail()) << "13 m away it keeps what it had";
+  PutStar({0, 0, 20});
+  rt->Frame();
+  EXPECT_FALSE(fan->agent->lowDetail()) << "10 m from the star";
+  PutStar({0, 0, 17});
+  rt->Frame();
+  EXPECT_FALSE(fan->agent->lowDetail()) << "13 m away again: no switch back yet";
 }
 
 TEST_F(Fan, DefaultChaseReachesTheStar) {
