@@ -77,6 +77,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneObject;
+  friend class RoutineScheduler;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
