@@ -121,6 +121,7 @@ std::unique_ptr<SceneObject> World::NewDetached(const std::string& name,
   if (!t) t = std::make_unique<Transform>();
   o->transform_ = t.get();
   t->owner_ = o.get();
+  t->transform_ = t.get();
   o->componentList_.push_back(t.get());
   o->components_.push_back(std::move(t));
   return o;
@@ -244,6 +245,7 @@ void World::FlushDeferredInserts() {
 void World::AddComponent(SceneObject* owner, std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = owner;
+  c->transform_ = owner->transform_;
   owner->components_.push_back(std::move(component));
   owner->componentList_.push_back(c);
   if (!owner->attached_) return;
