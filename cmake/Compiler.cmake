@@ -82,9 +82,12 @@ function(bodyguard_unity_alone)
   endforeach()
 endfunction()
 
+# nlohmann/json stays out: files that only register types include the light
+# engine/scene/TypeRegistration.h, and a precompiled json.hpp would make
+# every file pay for it again. The files that read or write JSON include it.
 set(_BODYGUARD_PCH_HEADERS
   <vector> <string> <memory> <functional> <unordered_map> <algorithm>
-  <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 
 # The heavy library headers are parsed once per target, except that the test
 # programs share one, built once by a target of its own: a clean build then

@@ -6,8 +6,6 @@
 
 namespace Engine {
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
-
 const std::string& Component::objectName() const {
   static const std::string kNone;
   return owner_ ? owner_->name : kNone;

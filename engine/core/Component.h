@@ -24,7 +24,9 @@ class Component : public Object {
   ~Component() override = default;
 
   SceneObject* sceneObject() const { return owner_; }
-  Transform* transform() const;
+  // Kept from attachment on: a component never changes scene object, and a
+  // scene object keeps its Transform for life, so no lookup is needed.
+  Transform* transform() const { return transform_; }
   const std::string& objectName() const;
 
   bool IsEnabled() const { return enabled_; }
@@ -77,7 +79,9 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneObject;
+  friend class RoutineScheduler;
   SceneObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // owner_'s, set with it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,3 +1,4 @@
+// The world's ownership, lifecycle and pass lists; see World.h.
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -29,7 +30,6 @@ const TypeTraits& TraitsOf(std::type_index type) {
   return it == TypeTable().end() ? kDefault : it->second;
 }
 
-enum Phase { kFixed = 0, kFrame = 1, kEndOfFrame = 2 };
 }  // namespace
 
 void SetExecutionOrder(std::type_index type, int order) { TypeTable()[type].order = order; }
@@ -39,16 +39,6 @@ namespace FrameMessages {
 void Register(std::type_index type, unsigned messages) { TypeTable()[type].messages = messages; }
 unsigned Get(std::type_index type) { return TraitsOf(type).messages; }
 }  // namespace FrameMessages
-
-struct World::RoutineEntry {
-  std::uint64_t id = 0;
-  Component* owner = nullptr;
-  Ref<Component> ownerRef;
-  Routine routine;
-  double resumeAt = 0;  // scaled or real time, by the wait kind
-  std::int64_t lastStepFrame = -1;
-  bool stopped = false;
-};
 
 World& World::Get() {
   assert(gWorld && "no engine runtime");
@@ -68,31 +58,6 @@ World::~World() {
 
 // ---------------------------------------------------------------- scenes
 
-SceneData& World::CreateScene(const std::string& name, const std::string& path, int buildIndex) {
-  auto data = std::make_unique<SceneData>();
-  data->handle = nextSceneHandle_++;
-  data->name = name;
-  data->path = path;
-  data->buildIndex = buildIndex;
-  scenes_.push_back(std::move(data));
-  return *scenes_.back();
-}
-
-SceneData* World::FindScene(int handle) {
-  for (auto& s : scenes_)
-    if (s->handle == handle) return s.get();
-  return nullptr;
-}
-
-SceneData& World::KeepScene() {
-  if (SceneData* s = FindScene(keepScene_)) return *s;
-  SceneData& s = CreateScene("DontDestroyOnLoad", "", -1);
-  s.loaded = true;
-  s.keepAcrossLoads = true;
-  keepScene_ = s.handle;
-  return s;
-}
-
 void World::RemoveScene(int handle) {
   SceneData* scene = FindScene(handle);
   if (!scene) return;
@@ -101,17 +66,7 @@ void World::RemoveScene(int handle) {
     if (r->IsAlive()) DestroyObjectNow(r);
   // Roots made by the callbacks above outlive the list they joined.
   for (SceneObject* r : scene->roots.Items()) r->rootList_ = nullptr;
-  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
-                               [&](const auto& s) { return s->handle == handle; }),
-                scenes_.end());
-  if (activeScene_ == handle) {
-    activeScene_ = 0;
-    for (auto& s : scenes_)
-      if (s->loaded && !s->keepAcrossLoads) {
-        activeScene_ = s->handle;
-        break;
-      }
-  }
+  scenes_.Erase(handle);
 }
 
 void World::MoveToScene(SceneObject* root, int sceneHandle) {
@@ -166,6 +121,7 @@ std::unique_ptr<SceneObject> World::NewDetached(const std::string& name,
   if (!t) t = std::make_unique<Transform>();
   o->transform_ = t.get();
   t->owner_ = o.get();
+  t->transform_ = t.get();
   o->componentList_.push_back(t.get());
   o->components_.push_back(std::move(t));
   return o;
@@ -289,6 +245,7 @@ void World::FlushDeferredInserts() {
 void World::AddComponent(SceneObject* owner, std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = owner;
+  c->transform_ = owner->transform_;
   owner->components_.push_back(std::move(component));
   owner->componentList_.push_back(c);
   if (!owner->attached_) return;
@@ -342,7 +299,7 @@ void World::Disable(SceneObject* root) {
   root->VisitHierarchy(true, [&](SceneObject* o) {
     const std::vector<Component*> list = o->componentList_;
     for (Component* c : list) {
-      StopRoutinesOf(c);
+      routines_.StopAllOf(c);
       if (c->IsAlive() && c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
@@ -375,7 +332,7 @@ void World::ActiveChanged(SceneObject* o, bool wasActive) {
     for (SceneObject* x : before) {
       const std::vector<Component*> list = x->componentList_;
       for (Component* c : list) {
-        StopRoutinesOf(c);
+        routines_.StopAllOf(c);
         if (c->IsAlive() && c->enableCalled_) {
           c->enableCalled_ = false;
           c->OnDisable();
@@ -460,7 +417,7 @@ void World::DestroyImmediate(Object* o) {
 void World::DestroyComponentNow(Component* c) {
   if (!c->IsAlive()) return;
   SceneObject* owner = c->owner_;
-  StopRoutinesOf(c);
+  routines_.StopAllOf(c);
   if (c->enableCalled_) {
     c->enableCalled_ = false;
     c->OnDisable();
@@ -493,7 +450,7 @@ void World::DestroyObjectNow(SceneObject* root) {
     SceneObject* o = *it;
     const std::vector<Component*> list = o->componentList_;
     for (Component* c : list) {
-      StopRoutinesOf(c);
+      routines_.StopAllOf(c);
       if (!c->IsAlive()) continue;
       if (c->enableCalled_) {
         c->enableCalled_ = false;
@@ -530,107 +487,7 @@ std::int64_t World::RequestFrame() const {
 }
 
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-  if (!owner || !owner->IsAlive()) return {};
-  if (!owner->owner_ || !owner->owner_->activeInHierarchy_) {
-    Debug::LogError("Routine could not be started because the scene object '" +
-                        (owner->owner_ ? owner->owner_->name : std::string("?")) + "' is inactive",
-                    owner->owner_);
-    return {};
-  }
-  if (!routine.Valid()) return {};
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->id = nextRoutineId_++;
-  entry->owner = owner;
-  entry->ownerRef = owner;
-  entry->routine = std::move(routine);
-  entry->lastStepFrame = RequestFrame();
-  RoutineEntry* raw = entry.get();
-  routines_.push_back(std::move(entry));
-  ++owner->routineEntries_;
-  const RoutineHandle handle{raw->id};
-  // The first step runs inside this call, as callers expect.
-  bool running = raw->routine.Step();
-  while (running && raw->routine.HasFreshNested()) running = raw->routine.Step();
-  if (!running) raw->stopped = true;
-  const YieldInstruction& w = raw->routine.Current();
-  if (auto* s = std::get_if<WaitForSeconds>(&w)) raw->resumeAt = Time::time + s->seconds;
-  if (auto* s = std::get_if<WaitForSecondsRealtime>(&w))
-    raw->resumeAt = Time::realtimeSinceStartup + s->seconds;
-  return handle;
-}
-
-void World::StopRoutine(Component* owner, RoutineHandle handle) {
-  for (auto& r : routines_)
-    if (r->id == handle.id && r->owner == owner) r->stopped = true;
-}
-
-void World::StopAllRoutines(Component* owner) { StopRoutinesOf(owner); }
-
-// Called for every component torn down, so the owner's count spares the walk
-// for the many that never started a routine.
-void World::StopRoutinesOf(const Component* owner) {
-  if (owner->routineEntries_ == 0) return;
-  for (auto& r : routines_)
-    if (r->owner == owner) r->stopped = true;
-}
-
-std::size_t World::RoutineCount() const {
-  std::size_t n = 0;
-  for (auto& r : routines_) n += !r->stopped;
-  return n;
-}
-
-void World::ResumeRoutines(int phase) {
-  const std::size_t count = routines_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    RoutineEntry* r = routines_[i].get();
-    if (r->stopped) continue;
-    if (!r->ownerRef || !r->owner->owner_ || !r->owner->owner_->activeInHierarchy_) {
-      r->stopped = true;
-      continue;
-    }
-    const YieldInstruction& w = r->routine.Current();
-    bool due = false;
-    switch (phase) {
-      case kFixed: due = std::holds_alternative<WaitForFixedUpdate>(w); break;
-      case kEndOfFrame: due = std::holds_alternative<WaitForEndOfFrame>(w); break;
-      default:
-        if (r->lastStepFrame >= Time::frameCount) break;  // yielded this frame
-        if (std::holds_alternative<NextFrame>(w))
-          due = true;
-        else if (std::holds_alternative<WaitForSeconds>(w))
-          due = Time::time >= r->resumeAt;
-        else if (std::holds_alternative<WaitForSecondsRealtime>(w))
-          due = Time::realtimeSinceStartup >= r->resumeAt;
-        else if (auto* u = std::get_if<WaitUntil>(&w))
-          due = !u->predicate || u->predicate();
-        else if (auto* u = std::get_if<WaitWhile>(&w))
-          due = !u->predicate || !u->predicate();
-        break;
-    }
-    if (!due) continue;
-    r->lastStepFrame = Time::frameCount;
-    bool running = r->routine.Step();
-    while (running && r->routine.HasFreshNested()) running = r->routine.Step();
-    // The entry vector may have grown while stepping; re-read the pointer.
-    r = routines_[i].get();
-    if (!running) {
-      r->stopped = true;
-      continue;
-    }
-    const YieldInstruction& next = r->routine.Current();
-    if (auto* s = std::get_if<WaitForSeconds>(&next)) r->resumeAt = Time::time + s->seconds;
-    if (auto* s = std::get_if<WaitForSecondsRealtime>(&next))
-      r->resumeAt = Time::realtimeSinceStartup + s->seconds;
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto& r) {
-                                   if (!r->stopped) return false;
-                                   // A destroyed owner's memory may be gone already.
-                                   if (r->ownerRef) --r->owner->routineEntries_;
-                                   return true;
-                                 }),
-                  routines_.end());
+  return routines_.Start(owner, std::move(routine), RequestFrame());
 }
 
 // ---------------------------------------------------------------- frame phases
@@ -670,12 +527,12 @@ void World::RunPass(int message, void (Component::*fn)()) {
 }
 
 void World::RunFixedUpdate() { RunPass(0, &Component::FixedUpdate); }
-void World::ResumeFixedRoutines() { ResumeRoutines(kFixed); }
+void World::ResumeFixedRoutines() { routines_.Resume(RoutineScheduler::Phase::kFixed); }
 void World::RunUpdate() { RunPass(1, &Component::Update); }
-void World::ResumeFrameRoutines() { ResumeRoutines(kFrame); }
+void World::ResumeFrameRoutines() { routines_.Resume(RoutineScheduler::Phase::kFrame); }
 void World::RunLateUpdate() { RunPass(2, &Component::LateUpdate); }
 void World::RunOnGUI() { RunPass(3, &Component::OnGUI); }
-void World::ResumeEndOfFrameRoutines() { ResumeRoutines(kEndOfFrame); }
+void World::ResumeEndOfFrameRoutines() { routines_.Resume(RoutineScheduler::Phase::kEndOfFrame); }
 
 void World::BroadcastPause(bool paused) {
   ForEachBehaviour([&](Component* c) { c->OnApplicationPause(paused); });
@@ -722,7 +579,7 @@ void World::EndOfFrame() {
 void World::Shutdown() {
   if (shuttingDown_) return;
   shuttingDown_ = true;
-  while (!scenes_.empty()) RemoveScene(scenes_.back()->handle);
+  while (!scenes_.empty()) RemoveScene(scenes_.LastHandle());
   // Objects never attached to a scene (templates, half-built loads).
   while (!owned_.empty()) {
     SceneObject* o = owned_.back().get();
@@ -737,7 +594,7 @@ void World::Shutdown() {
       owned_.pop_back();
     }
   }
-  routines_.clear();
+  routines_.Clear();
   pendingDestroy_.clear();
   delayedDestroy_.clear();
   behaviours_.clear();

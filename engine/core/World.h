@@ -1,7 +1,9 @@
-// The engine's live state: every attached scene object, the loaded scenes,
-// the behaviour list in execution order, routines and pending destroys.
-// Engine-internal; the layers above use SceneObject, Component and the
-// scene manager instead.
+// The engine's live state: it owns every scene object, runs the lifecycle
+// callbacks (Awake, OnEnable, Start, OnDisable, OnDestroy), keeps the
+// behaviour and per-frame pass lists in execution order and the pending
+// destroys. The scene list lives in SceneRegistry and the routines in
+// RoutineScheduler; the world forwards to both. Engine-internal; the layers
+// above use SceneObject, Component and the scene manager instead.
 #pragma once
 
 #include <array>
@@ -16,19 +18,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RootList.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneRegistry.h"
 
 namespace Engine {
-
-struct SceneData {
-  int handle = 0;
-  std::string name;
-  std::string path;
-  int buildIndex = -1;
-  bool loaded = false;
-  bool keepAcrossLoads = false;  // the scene that holds objects surviving scene changes
-  RootList roots;
-};
 
 class World {
  public:
@@ -40,12 +34,14 @@ class World {
   World& operator=(const World&) = delete;
 
   // Scenes.
-  SceneData& CreateScene(const std::string& name, const std::string& path, int buildIndex);
-  SceneData* FindScene(int handle);
-  const std::vector<std::unique_ptr<SceneData>>& Scenes() const { return scenes_; }
-  int ActiveSceneHandle() const { return activeScene_; }
-  void SetActiveSceneHandle(int handle) { activeScene_ = handle; }
-  SceneData& KeepScene();
+  SceneData& CreateScene(const std::string& name, const std::string& path, int buildIndex) {
+    return scenes_.Create(name, path, buildIndex);
+  }
+  SceneData* FindScene(int handle) { return scenes_.Find(handle); }
+  const std::vector<std::unique_ptr<SceneData>>& Scenes() const { return scenes_.All(); }
+  int ActiveSceneHandle() const { return scenes_.ActiveHandle(); }
+  void SetActiveSceneHandle(int handle) { scenes_.SetActiveHandle(handle); }
+  SceneData& KeepScene() { return scenes_.Keep(); }
   // Destroys the scene's objects now (with callbacks) and forgets the scene.
   void RemoveScene(int handle);
   void MoveToScene(SceneObject* root, int sceneHandle);
@@ -79,9 +75,9 @@ class World {
 
   // Routines.
   RoutineHandle StartRoutine(Component* owner, Routine routine);
-  void StopRoutine(Component* owner, RoutineHandle handle);
-  void StopAllRoutines(Component* owner);
-  std::size_t RoutineCount() const;
+  void StopRoutine(Component* owner, RoutineHandle handle) { routines_.Stop(owner, handle); }
+  void StopAllRoutines(Component* owner) { routines_.StopAllOf(owner); }
+  std::size_t RoutineCount() const { return routines_.Count(); }
 
   // Frame phases, in frame order.
   void RunStarts();
@@ -114,7 +110,6 @@ class World {
 
  private:
   friend class SceneObject;
-  struct RoutineEntry;
   struct DelayedDestroy {
     Ref<Object> target;
     float time;
@@ -134,8 +129,6 @@ class World {
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* o);
-  void StopRoutinesOf(const Component* owner);
-  void ResumeRoutines(int phase);
   // The list a root belongs in by its parent and scene, and the one it is in.
   RootList* RootListOf(const SceneObject* o);
   void AddRoot(RootList& list, SceneObject* o);
@@ -157,14 +150,9 @@ class World {
   std::vector<Component*> deferredInserts_;
   // Behaviours not started yet, in execution order; RunStarts looks at these only.
   std::vector<Component*> startPending_;
-  std::vector<std::unique_ptr<SceneData>> scenes_;
-  int activeScene_ = 0;
-  int keepScene_ = 0;
-  int nextSceneHandle_ = 1;
+  SceneRegistry scenes_;
   std::uint64_t nextSequence_ = 1;
-
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::uint64_t nextRoutineId_ = 1;
+  RoutineScheduler routines_;
 
   std::vector<Object*> pendingDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/Instantiate.h"
 
 namespace {
 
@@ -21,6 +22,21 @@ class TransformTest : public ::testing::Test {
   }
   Engine::Runtime rt;
 };
+
+// Components keep their object's Transform from the moment they join it, so
+// every way of making an object must hand it over.
+TEST_F(TransformTest, EveryComponentSeesItsObjectsTransform) {
+  struct Probe : Engine::Component {};
+  Engine::SceneObject* made = Engine::SceneObject::Create("made");
+  Engine::Component* probe = made->AddComponent<Probe>();
+  Engine::SceneObject* clone = Engine::Instantiate(made);
+  for (Engine::SceneObject* o : {made, clone}) {
+    SCOPED_TRACE(o->name);
+    ASSERT_NE(o->transform(), nullptr);
+    for (Engine::Component* c : o->GetAllComponents()) EXPECT_EQ(c->transform(), o->transform());
+  }
+  EXPECT_NE(clone->transform(), probe->transform());
+}
 
 TEST_F(TransformTest, ChildWorldPoseComposesParent) {
   auto* p = Make("p");
