@@ -19,15 +19,6 @@ struct AddPairs : btDbvt::ICollide {
   void Process(const btDbvtNode* n) override { Process(n, from); }
 };
 
-struct Collect : btDbvt::ICollide {
-  std::vector<btDbvtProxy*>* out;
-  const btDbvtProxy* self;
-  void Process(const btDbvtNode* n) override {
-    auto* p = static_cast<btDbvtProxy*>(n->data);
-    if (p != self) out->push_back(p);
-  }
-};
-
 // The leaves of `tree` other than `leaf` whose boxes meet its box, counted up
 // to `cap`.
 int CountMet(const btDbvt& tree, const btDbvtNode* leaf, int cap,
@@ -104,7 +95,8 @@ void PairSearchBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aa
   // Bullet searches exactly when the leaf's box grew or jumped, or the leaf
   // left the fixed set; a move within the box it has searches nothing.
   if (!wasFixed && !NotEqual(before, p->leaf->volume)) return;
-  if (auto it = mirrors_.find(p); it != mirrors_.end()) {
+  const auto it = Seeks(p) ? mirrors_.find(p) : mirrors_.end();
+  if (it != mirrors_.end()) {
     btDbvtVolume now = p->leaf->volume;
     seekers_.update(it->second, now);
     SearchWorld(p, Walk::FixedFirst);
@@ -143,12 +135,22 @@ void PairSearchBroadphase::SearchWorld(btDbvtProxy* p, Walk walk) {
 
 void PairSearchBroadphase::SearchSeekers(btDbvtProxy* p, Walk walk) {
   CountSearch(p);
-  if (!seekers_.m_root) return;
+  // The walk of btDbvt::collideTV, without the stack it allocates per call.
+  const btDbvtVolume& box = p->leaf->volume;
   met_.clear();
-  Collect collect;
-  collect.out = &met_;
-  collect.self = p;
-  seekers_.collideTV(seekers_.m_root, p->leaf->volume, collect);
+  stack_.clear();
+  if (seekers_.m_root) stack_.push_back(seekers_.m_root);
+  while (!stack_.empty()) {
+    const btDbvtNode* x = stack_.back();
+    stack_.pop_back();
+    if (!Intersect(x->volume, box)) continue;
+    if (x->isinternal()) {
+      stack_.push_back(x->childs[0]);
+      stack_.push_back(x->childs[1]);
+    } else if (x->data != p) {
+      met_.push_back(static_cast<btDbvtProxy*>(x->data));
+    }
+  }
   if (met_.size() > 1)
     std::sort(met_.begin(), met_.end(),
               [&](const btDbvtProxy* a, const btDbvtProxy* b) { return MetBefore(a, b, walk); });
