@@ -1,9 +1,12 @@
 // One fixed physics step with N capsule bodies (fans standing on the carpet,
 // each with a trigger around it), a trigger volume around the star and the
-// bodyguard's two arm boxes moving through the crowd every step.
+// bodyguard's two arm boxes moving through the crowd every step; and the
+// same step with the game's kind of crowd, kinematic fans that move.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -99,7 +102,69 @@ void BM_PhysicsStepSameDensity(benchmark::State& state) {
   RunStep(state, 120.0f * static_cast<float>(state.range(0)) / 500.0f);
 }
 
+// The game's crowd: kinematic fans that the navigation moves every step,
+// packed ever closer on a carpet of fixed size as N grows, with a few loose
+// props (dynamic boxes) among them and the star's trigger volume.
+void BM_PhysicsStepKinematicCrowd(benchmark::State& state) {
+  Engine::Debug::SetQuiet(true);
+  Engine::RuntimeOptions options;
+  options.loadBuildList = false;
+  Engine::Runtime rt(options);
+  Engine::Random::InitState(11);
+  const int n = static_cast<int>(state.range(0));
+  constexpr float kWidth = 24, kLength = 44;
+  auto* ground = Engine::SceneObject::Create("Carpet");
+  ground->transform()->SetPosition({0, -0.5f, kLength * 0.5f});
+  ground->AddComponent<Engine::BoxCollider>()->size = {kWidth, 1, kLength};
+  std::vector<Engine::Transform*> fans;
+  std::vector<Engine::Vec3> homes;
+  for (int i = 0; i < n; ++i) {
+    auto* fan = Engine::SceneObject::Create("Fan");
+    fan->transform()->SetPosition({Engine::Random::Range(-kWidth * 0.5f, kWidth * 0.5f), 0.9f,
+                                   Engine::Random::Range(0.0f, kLength)});
+    auto* capsule = fan->AddComponent<Engine::CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    fan->AddComponent<Engine::Rigidbody>()->isKinematic = true;
+    fans.push_back(fan->transform());
+    homes.push_back(fan->transform()->position());
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto* prop = Engine::SceneObject::Create("Prop");
+    prop->transform()->SetPosition(
+        {Engine::Random::Range(-10.0f, 10.0f), 0.25f, Engine::Random::Range(2.0f, 42.0f)});
+    prop->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    prop->AddComponent<Engine::Rigidbody>();
+  }
+  auto* star = Engine::SceneObject::Create("Star");
+  star->transform()->SetPosition({0, 1, kLength * 0.5f});
+  auto* volume = star->AddComponent<Engine::SphereCollider>();
+  volume->radius = 2.0f;
+  volume->isTrigger = true;
+  star->AddComponent<Engine::Rigidbody>()->isKinematic = true;
+  auto* counter = star->AddComponent<Counter>();
+  Engine::PhysicsWorld* world = Engine::PhysicsWorld::Current();
+  for (int i = 0; i < 25; ++i) world->FixedStep(kStep);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    // Each fan walks round a circle of its own at a fan's pace, so that the
+    // crowd keeps its density however long the benchmark runs.
+    for (std::size_t i = 0; i < fans.size(); ++i) {
+      const float a = 0.06f * static_cast<float>(step) + 0.7f * static_cast<float>(i);
+      fans[i]->SetPosition(homes[i] + Engine::Vec3(std::cos(a), 0, std::sin(a)));
+    }
+    world->FixedStep(kStep);
+  }
+  state.counters["stays"] = static_cast<double>(counter->stays) / std::max(step, 1);
+}
+
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepKinematicCrowd)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepSameDensity)
     ->Arg(100)
     ->Arg(500)

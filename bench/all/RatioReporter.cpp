@@ -104,6 +104,19 @@ void RatioReporter::WriteTable(std::ostream& out) const {
       ratio(std::string(f) + " N=2000 / N=1000", std::string(f) + "/2000", std::string(f) + "/1000",
             0, "about 2 (linear)");
 
+  {
+    // Physics time inside the level frame (its counter), not the frame's.
+    const auto a = Counter("BM_LevelFrame/4000", "physicsMs");
+    const auto b = Counter("BM_LevelFrame/2000", "physicsMs");
+    std::string text = "not run (BM_LevelFrame/2000 and /4000 with physicsMs needed)";
+    if (a && b && *b > 0) {
+      const double r = *a / *b;
+      text = Fixed(r, 2) + " = " + Fixed(*a, 3) + " / " + Fixed(*b, 3) + " ms" +
+             (r <= 2.1 ? " (met)" : " (MISSED)");
+    }
+    row("physics 4000/2000 (BM_LevelFrame physicsMs)", text, text, "<= 2.1");
+  }
+
   const auto renderArgs = Args("BM_RenderFrame");
   if (renderArgs.size() >= 2) {
     const long lo = renderArgs.front(), hi = renderArgs.back();

@@ -552,7 +552,7 @@ void PhysicsWorld::Impl::WriteBack() {
     rb->transform()->SetPositionAndRotation(FromBt(x.getOrigin()), FromBt(x.getRotation()));
   }
   // Parents were written before their children, so every pose is final now.
-  for (BodySlot* b : bodies) b->version = b->rb->transform()->version();
+  for (BodySlot* b : bodies) b->version = b->t->version();
   SyncOwnObjects(false);
 }
 
