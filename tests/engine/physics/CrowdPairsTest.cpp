@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace Engine;
