@@ -4,7 +4,8 @@
 // Each frame first hands every fan its speed, as the chase does, so fans run,
 // walk and stand at different clip times. BM_AnimateSeenExact switches the
 // crowd shortcuts (update rates by distance, shared poses) off: the
-// animation cost before them.
+// animation cost before them. BM_AnimateUnseen turns the camera round: what
+// a crowd costs that nobody sees (state machines only).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,7 +30,7 @@ constexpr float kFrameTime = 1.0f / 60;
 
 class SeenCrowd {
  public:
-  explicit SeenCrowd(int count) {
+  SeenCrowd(int count, bool inView) {
     Engine::RuntimeOptions o;
     o.render = true;  // what is drawn can be seen; no GL context is needed for that
     o.width = 540;
@@ -39,7 +40,7 @@ class SeenCrowd {
     auto* cam = Engine::SceneObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0, 7, -9});
-    cam->transform()->SetEulerAngles({30, 0, 0});
+    cam->transform()->SetEulerAngles({30, inView ? 0.0f : 180.0f, 0});
     auto* c = cam->AddComponent<Engine::Camera>();
     c->farClipPlane = 150;
     std::vector<std::string> errors;
@@ -60,7 +61,7 @@ class SeenCrowd {
       }
       z += 0.8f;
     }
-    rt_->Frames(2);
+    // Only the animation pass runs: the fans' own scripts never start.
     system_ = rt_->GetSystem<Engine::AnimationSystem>();
     if (!system_) failure_ = "no animation system";
   }
@@ -88,9 +89,9 @@ class SeenCrowd {
   float time_ = 0;
 };
 
-void Run(benchmark::State& state, bool shortcuts) {
+void Run(benchmark::State& state, bool shortcuts, bool inView = true) {
   Engine::Debug::SetQuiet(true);
-  SeenCrowd crowd(static_cast<int>(state.range(0)));
+  SeenCrowd crowd(static_cast<int>(state.range(0)), inView);
   if (!crowd.failure().empty()) {
     static std::string message;
     message = crowd.failure();
@@ -116,9 +117,11 @@ void Run(benchmark::State& state, bool shortcuts) {
 
 void BM_AnimateSeen(benchmark::State& state) { Run(state, true); }
 void BM_AnimateSeenExact(benchmark::State& state) { Run(state, false); }
+void BM_AnimateUnseen(benchmark::State& state) { Run(state, true, false); }
 
 BENCHMARK(BM_AnimateSeen)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimateSeenExact)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimateUnseen)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace animate_seen
 

@@ -95,6 +95,8 @@ void RatioReporter::WriteTable(std::ostream& out) const {
             Key("BM_RawDetourCrowd", n), 1.3, "<= 1.3");
   ratio("level frame / raw Detour, N=1000", "BM_LevelFrame/1000", "BM_RawDetourCrowd/1000", 2.5,
         "<= 2.5");
+  ratio("animation of 2000 seen fans / the same without crowd shortcuts", "BM_AnimateSeen/2000",
+        "BM_AnimateSeenExact/2000", 1.0 / 3, "<= 0.33");
   for (const char* f : {"BM_CrowdStep", "BM_RawDetourCrowd", "BM_LevelFrame", "BM_PhysicsStep",
                         "BM_PhysicsStepSameDensity", "BM_PhysicsQuery"})
     if (!Args(f).empty())

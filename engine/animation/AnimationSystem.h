@@ -23,8 +23,8 @@ class AnimationSystem final : public EngineSystem {
   static inline bool crowdShortcuts = true;
   // Beyond these distances from the camera (for a 60 degree view; a narrower
   // one brings characters closer) a character poses every 2nd or 4th frame.
-  static constexpr float kHalfRateDistance = 20;
-  static constexpr float kQuarterRateDistance = 35;
+  static constexpr float kHalfRateDistance = 30;
+  static constexpr float kQuarterRateDistance = 50;
 
   // The last pass: animators seen by a camera, those that evaluated their
   // clips, and those that took a pose another one evaluated.

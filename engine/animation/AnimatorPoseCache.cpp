@@ -19,14 +19,23 @@ struct PoseKeyHash {
   }
 };
 
+// Poses not asked for in this many frames are dropped.
+constexpr std::uint32_t kPoseKeepFrames = 8;
+
+struct PoseSlot {
+  std::unique_ptr<AnimatorPose> pose = std::make_unique<AnimatorPose>();
+  AnimatorPoseCache::Key key;
+  std::uint32_t lastUsed = 0;
+};
+
 struct PoseCacheState {
   std::map<std::vector<std::uint32_t>, int> rigs;
   std::uint32_t generation = 1;
+  std::uint32_t frame = 0;
   std::unordered_map<AnimatorPoseCache::Key, std::size_t, PoseKeyHash> index;
-  // Poses keep their storage from frame to frame; `used` of them are this
-  // frame's.
-  std::vector<std::unique_ptr<AnimatorPose>> poses;
-  std::size_t used = 0;
+  // Slots keep their storage once made; dropped ones wait in `free`.
+  std::vector<PoseSlot> slots;
+  std::vector<std::size_t> free;
 };
 
 PoseCacheState& PoseCacheData() {
@@ -55,30 +64,51 @@ int AnimatorPoseCache::RigId(const std::vector<std::uint32_t>& signature) {
 std::uint32_t AnimatorPoseCache::Generation() { return PoseCacheData().generation; }
 
 const AnimatorPose* AnimatorPoseCache::Find(const Key& key) {
-  const PoseCacheState& s = PoseCacheData();
+  PoseCacheState& s = PoseCacheData();
   const auto it = s.index.find(key);
-  return it == s.index.end() ? nullptr : s.poses[it->second].get();
+  if (it == s.index.end()) return nullptr;
+  PoseSlot& slot = s.slots[it->second];
+  slot.lastUsed = s.frame;
+  return slot.pose.get();
 }
 
 AnimatorPose* AnimatorPoseCache::Insert(const Key& key, std::size_t bindings) {
   PoseCacheState& s = PoseCacheData();
-  if (s.used == s.poses.size()) s.poses.push_back(std::make_unique<AnimatorPose>());
-  AnimatorPose* pose = s.poses[s.used].get();
-  pose->Resize(bindings);
-  s.index[key] = s.used++;
-  return pose;
+  std::size_t i;
+  if (!s.free.empty()) {
+    i = s.free.back();
+    s.free.pop_back();
+  } else {
+    i = s.slots.size();
+    s.slots.emplace_back();
+  }
+  PoseSlot& slot = s.slots[i];
+  slot.key = key;
+  slot.lastUsed = s.frame;
+  slot.pose->Resize(bindings);
+  s.index[key] = i;
+  return slot.pose.get();
 }
 
 void AnimatorPoseCache::BeginFrame() {
   PoseCacheState& s = PoseCacheData();
-  s.index.clear();
-  s.used = 0;
+  ++s.frame;
+  if (s.frame % kPoseKeepFrames != 0) return;
+  for (auto it = s.index.begin(); it != s.index.end();) {
+    if (s.frame - s.slots[it->second].lastUsed > kPoseKeepFrames) {
+      s.free.push_back(it->second);
+      it = s.index.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void AnimatorPoseCache::Clear() {
   PoseCacheState& s = PoseCacheData();
-  BeginFrame();
-  s.poses.clear();
+  s.index.clear();
+  s.slots.clear();
+  s.free.clear();
   s.rigs.clear();
   ++s.generation;
 }

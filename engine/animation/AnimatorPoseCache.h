@@ -1,7 +1,8 @@
-// Poses that animators of the same rig evaluate alike, shared within a
-// frame: a crowd of fans from one template, in the same state at the same
-// clip time, evaluates its clips once and every fan only copies the result
-// into its bones.
+// Poses that animators of the same rig evaluate alike, shared between them:
+// a crowd of fans from one template, in the same state at the same clip
+// time, evaluates its clips once and every fan only copies the result into
+// its bones. A pose depends on nothing but its key, so one evaluated on an
+// earlier frame serves as well; those not asked for in a few frames go.
 #pragma once
 
 #include <array>
@@ -49,13 +50,12 @@ class AnimatorPoseCache {
   // one from an earlier generation asks again.
   static std::uint32_t Generation();
 
-  // The pose another animator of the rig evaluated under this key this
-  // frame, or null.
+  // The pose an animator of the rig evaluated under this key lately, or null.
   static const AnimatorPose* Find(const Key& key);
-  // A pose to evaluate into, found under this key for the rest of the frame.
+  // A pose to evaluate into, found under this key from now on.
   static AnimatorPose* Insert(const Key& key, std::size_t bindings);
 
-  // Poses are shared within a frame only: the next frame starts empty.
+  // Once per animation pass: drops the poses nobody asked for lately.
   static void BeginFrame();
   // Forgets the rigs too (a new run, new controllers).
   static void Clear();

@@ -129,14 +129,14 @@ TEST_P(AnimatorCrowdRate, PosesEveryFewFramesWhileItsStateMachineKeepsExactTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimatorCrowdRate,
-                         ::testing::Values(RateCase{"Near", 5, 1}, RateCase{"Middle", 20, 2},
-                                           RateCase{"Far", 40, 4}),
+                         ::testing::Values(RateCase{"Near", 5, 1}, RateCase{"Middle", 30, 2},
+                                           RateCase{"Far", 50, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimatorCrowd, WithoutShortcutsFarCharactersPoseEveryFrame) {
   SeenWorld w;
   Engine::AnimationSystem::crowdShortcuts = false;
-  auto fan = w.Fan({0, 0, 40}, 0.1f);
+  auto fan = w.Fan({0, 0, 50}, 0.1f);
   for (int i = 0; i < 4; ++i) {
     const Engine::Quat before = fan->arm->localRotation();
     w.Frame();
