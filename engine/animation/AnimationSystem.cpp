@@ -85,7 +85,9 @@ void AnimationSystem::AfterUpdate(float deltaTime) {
   lastSeen_ = lastComposed_ = lastShared_ = 0;
   std::vector<Frustum> frustums;
   bool frustumsTaken = false;
-  // Rounding clip times to the frames a rate skips keeps far poses alike.
+  // Far clip times are rounded to half the frames a rate skips: coarse
+  // enough that poses come out alike, fine enough that two poses in a row
+  // never round to the same time (which would stall and then jump).
   constexpr float kStep = 1.0f / 60;
   // Evaluation calls no user code, so the list cannot change underneath.
   for (Animator* a : Tracked()) {
@@ -110,7 +112,7 @@ void AnimationSystem::AfterUpdate(float deltaTime) {
       if (seen) ++lastSeen_;
       if (seen && crowdShortcuts) {
         lod.rate = nearest > kQuarterRateDistance ? 4 : nearest > kHalfRateDistance ? 2 : 1;
-        lod.quantum = lod.rate > 1 ? kStep * static_cast<float>(lod.rate) : 0.0f;
+        lod.quantum = lod.rate > 1 ? kStep * static_cast<float>(lod.rate) / 2 : 0.0f;
       }
     }
     switch (a->Evaluate(deltaTime, seen, lod)) {
