@@ -301,6 +301,8 @@ void Animator::EnsureBindings() {
   out_.Resize(n);
   a_.Resize(n);
   b_.Resize(n);
+  // New bindings may make another rig: its number is asked for again.
+  rigGeneration_ = 0;
 }
 
 // ---------------------------------------------------------------- layers

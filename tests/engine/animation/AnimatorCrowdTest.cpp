@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,29 @@ TEST(AnimatorCrowd, NearCharactersInOneStateShareThePoseEachWouldEvaluate) {
     const Engine::Quat own = ArmAfterFrames(false, 0.1f, frames);
     EXPECT_EQ(shared, own) << frames << " frames";
   }
+}
+
+// A character given another controller poses from its new clips, even in
+// the state and at the time that another character of its old rig plays.
+TEST(AnimatorCrowd, ChangingTheControllerLeavesTheSharedPoses) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "AnimatorCrowdHold.controller.json").string();
+  std::ofstream(file) << R"({ "layers": [ { "defaultState": "Hold", "states": [
+      { "name": "Other" },
+      { "name": "Hold", "clip": { "name": "Hold", "length": 1, "loop": true,
+          "curves": [ { "path": "Arm", "rotation": [[0, 0, 45, 0], [1, 0, 45, 0]] } ] } } ] } ] })";
+  SeenWorld w;
+  auto a = w.Fan({-1, 0, 0}, 0.1f);
+  auto b = w.Fan({1, 0, 0}, 0.1f);
+  for (int i = 0; i < 3; ++i) w.Frame();
+  // Walk is the second state of the old controller, Hold of the new one.
+  b->animator->controller = file;
+  a->animator->Play("Walk", 0, 0);
+  for (int i = 0; i < 3; ++i) w.Frame();
+  EXPECT_NEAR(b->ArmYaw(), 45, 1e-3f);
+  EXPECT_GT(a->ArmYaw(), 1);
+  EXPECT_LT(a->ArmYaw(), 10);
+  std::filesystem::remove(file);
 }
 
 struct RateCase {
