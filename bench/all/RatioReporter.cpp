@@ -98,6 +98,8 @@ void RatioReporter::WriteTable(std::ostream& out) const {
   ratio("level frame / raw Detour, N=4000", "BM_LevelFrame/4000", "BM_RawDetourCrowd/4000", 1.5,
         "<= 1.5");
   ratio("level frame N=2000 / N=1000", "BM_LevelFrame/2000", "BM_LevelFrame/1000", 2.2, "<= 2.2");
+  ratio("animation of 2000 seen fans / the same without crowd shortcuts", "BM_AnimateSeen/2000",
+        "BM_AnimateSeenExact/2000", 1.0 / 3, "<= 0.33");
   for (const char* f : {"BM_CrowdStep", "BM_RawDetourCrowd", "BM_LevelFrame", "BM_PhysicsStep",
                         "BM_PhysicsStepSameDensity", "BM_PhysicsQuery"})
     if (!Args(f).empty())

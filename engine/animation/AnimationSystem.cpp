@@ -1,12 +1,15 @@
 #include "engine/animation/AnimationSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorPoseCache.h"
 #include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -29,16 +32,23 @@ const SystemRegistrar kRegistrar{300, [] { return std::make_unique<AnimationSyst
 AnimationSystem::AnimationSystem() {
   AnimatorController::ClearCache();
   AnimationClip::ClearCache();
+  AnimatorPoseCache::Clear();
 }
 
 AnimationSystem::~AnimationSystem() {
   AnimatorController::ClearCache();
   AnimationClip::ClearCache();
+  AnimatorPoseCache::Clear();
 }
 
 // The six planes of a camera's view volume, normals pointing inwards.
 struct AnimationSystem::Frustum {
   Vec4 planes[6];
+  Vec3 eye{0};
+  // Distances from the eye times this compare with the distance limits:
+  // 1 for a 60 degree view, 0 where size on screen does not shrink with
+  // distance (orthographic cameras).
+  float distanceScale = 1;
   bool Sees(Vec3 centre, float radius) const {
     for (const Vec4& p : planes)
       if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
@@ -51,8 +61,14 @@ std::vector<AnimationSystem::Frustum> AnimationSystem::CameraFrustums() {
   if (!Application::isRendering()) return out;  // nothing is drawn: nothing is seen
   for (const Camera* c : Camera::ActiveCameras()) {
     // Rows of the clip matrix combine into the planes (Gribb and Hartmann).
-    const Mat4 m = glm::transpose(c->projectionMatrix() * c->worldToCameraMatrix());
+    const Mat4 projection = c->projectionMatrix();
+    const Mat4 m = glm::transpose(projection * c->worldToCameraMatrix());
     Frustum f;
+    f.eye = c->transform()->position();
+    // A perspective projection scales y by 1 / tan(half the view angle).
+    const bool perspective = projection[3][3] == 0;
+    f.distanceScale =
+        perspective ? 1.0f / (projection[1][1] * std::tan(glm::radians(30.0f))) : 0.0f;
     for (int i = 0; i < 3; ++i) {
       f.planes[2 * i] = m[3] + m[i];
       f.planes[2 * i + 1] = m[3] - m[i];
@@ -64,12 +80,20 @@ std::vector<AnimationSystem::Frustum> AnimationSystem::CameraFrustums() {
 }
 
 void AnimationSystem::AfterUpdate(float deltaTime) {
+  AnimatorPoseCache::BeginFrame();
+  lastSeen_ = lastComposed_ = lastShared_ = 0;
   std::vector<Frustum> frustums;
   bool frustumsTaken = false;
+  // Far clip times are rounded to half the frames a rate skips: coarse
+  // enough that poses come out alike, fine enough that two poses in a row
+  // never round to the same time (which would stall and then jump).
+  constexpr float kStep = 1.0f / 60;
   // Evaluation calls no user code, so the list cannot change underneath.
   for (Animator* a : Tracked()) {
     if (!World::Runnable(a)) continue;
     bool seen = true;
+    Animator::PoseLod lod;
+    lod.share = crowdShortcuts;
     if (a->cullingMode != AnimatorCullingMode::AlwaysAnimate) {
       if (!frustumsTaken) {
         frustums = CameraFrustums();
@@ -77,11 +101,24 @@ void AnimationSystem::AfterUpdate(float deltaTime) {
       }
       // The character's middle, about a metre above its feet.
       const Vec3 centre = a->transform()->position() + Vec3(0, 1, 0);
-      seen = std::any_of(frustums.begin(), frustums.end(), [&](const Frustum& f) {
-        return f.Sees(centre, Animator::kCullingRadius);
-      });
+      seen = false;
+      float nearest = std::numeric_limits<float>::infinity();
+      for (const Frustum& f : frustums) {
+        if (!f.Sees(centre, Animator::kCullingRadius)) continue;
+        seen = true;
+        nearest = std::min(nearest, glm::length(centre - f.eye) * f.distanceScale);
+      }
+      if (seen) ++lastSeen_;
+      if (seen && crowdShortcuts) {
+        lod.rate = nearest > kQuarterRateDistance ? 4 : nearest > kHalfRateDistance ? 2 : 1;
+        lod.quantum = lod.rate > 1 ? kStep * static_cast<float>(lod.rate) / 2 : 0.0f;
+      }
     }
-    a->Evaluate(deltaTime, seen);
+    switch (a->Evaluate(deltaTime, seen, lod)) {
+      case Animator::Posed::Composed: ++lastComposed_; break;
+      case Animator::Posed::Shared: ++lastShared_; break;
+      case Animator::Posed::No: break;
+    }
   }
 }
 

@@ -301,6 +301,8 @@ void Animator::EnsureBindings() {
   out_.Resize(n);
   a_.Resize(n);
   b_.Resize(n);
+  // New bindings may make another rig: its number is asked for again.
+  rigGeneration_ = 0;
 }
 
 // ---------------------------------------------------------------- layers
@@ -344,18 +346,14 @@ void Animator::SetLayerWeight(int layer, float weight) {
 
 // ------------------------------------------------------------ parameters
 
-int Animator::Parameter(int id, Type type, const char* action) {
-  if (!EnsureController()) {
-    Warn(kWarnNoController, std::string("Animator.") + action + ": the animator has no controller" +
-                                (controller.empty() ? "" : " ('" + controller + "' did not load)"));
-    return -1;
-  }
-  const int index = ctrl_->FindParameter(id);
-  if (index < 0) {
-    Warn(id, std::string("Animator.") + action + ": parameter does not exist in controller '" +
-                 ctrl_->name + "'");
-    return -1;
-  }
+bool Animator::ParametersReady(const char* action) {
+  if (EnsureController()) return true;
+  Warn(kWarnNoController, std::string("Animator.") + action + ": the animator has no controller" +
+                              (controller.empty() ? "" : " ('" + controller + "' did not load)"));
+  return false;
+}
+
+int Animator::TypeChecked(int id, int index, Type type, const char* action) {
   const auto& p = ctrl_->parameters[static_cast<std::size_t>(index)];
   const bool flagRead = type == Type::Bool && p.type == Type::Trigger;
   if (p.type != type && !flagRead) {
@@ -366,23 +364,65 @@ int Animator::Parameter(int id, Type type, const char* action) {
   return index;
 }
 
-// Named forms warn with the name, which the hash alone cannot give.
-int Animator::NamedId(const std::string& name) {
-  const int id = StringToHash(name);
-  if (EnsureController() && ctrl_->FindParameter(id) < 0)
-    Warn(id,
-         "Animator: parameter '" + name + "' does not exist in controller '" + ctrl_->name + "'");
-  return id;
+int Animator::Parameter(int id, Type type, const char* action) {
+  if (!ParametersReady(action)) return -1;
+  const int index = ctrl_->FindParameter(id);
+  if (index < 0) {
+    Warn(id, std::string("Animator.") + action + ": parameter does not exist in controller '" +
+                 ctrl_->name + "'");
+    return -1;
+  }
+  return TypeChecked(id, index, type, action);
 }
 
-void Animator::SetFloat(const std::string& name, float value) { SetFloat(NamedId(name), value); }
-void Animator::SetInteger(const std::string& name, int value) { SetInteger(NamedId(name), value); }
-void Animator::SetBool(const std::string& name, bool value) { SetBool(NamedId(name), value); }
-void Animator::SetTrigger(const std::string& name) { SetTrigger(NamedId(name)); }
-void Animator::ResetTrigger(const std::string& name) { ResetTrigger(NamedId(name)); }
-float Animator::GetFloat(const std::string& name) { return GetFloat(NamedId(name)); }
-int Animator::GetInteger(const std::string& name) { return GetInteger(NamedId(name)); }
-bool Animator::GetBool(const std::string& name) { return GetBool(NamedId(name)); }
+// Named forms warn with the name, which the hash alone cannot give. They
+// are what game code calls every frame ("Speed" per fan), so the name is
+// hashed once and the controller asked once.
+int Animator::NamedParameter(const std::string& name, Type type, const char* action) {
+  if (!ParametersReady(action)) return -1;
+  const int id = StringToHash(name);
+  const int index = ctrl_->FindParameter(id);
+  if (index < 0) {
+    Warn(id,
+         "Animator: parameter '" + name + "' does not exist in controller '" + ctrl_->name + "'");
+    return -1;
+  }
+  return TypeChecked(id, index, type, action);
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+  const int i = NamedParameter(name, Type::Float, "SetFloat");
+  if (i >= 0) values_[static_cast<std::size_t>(i)].f = value;
+}
+void Animator::SetInteger(const std::string& name, int value) {
+  const int i = NamedParameter(name, Type::Int, "SetInteger");
+  if (i >= 0) values_[static_cast<std::size_t>(i)].i = value;
+}
+void Animator::SetBool(const std::string& name, bool value) {
+  const int i = NamedParameter(name, Type::Bool, "SetBool");
+  if (i >= 0 && ctrl_->parameters[static_cast<std::size_t>(i)].type == Type::Bool)
+    values_[static_cast<std::size_t>(i)].b = value;
+}
+void Animator::SetTrigger(const std::string& name) {
+  const int i = NamedParameter(name, Type::Trigger, "SetTrigger");
+  if (i >= 0) values_[static_cast<std::size_t>(i)].b = true;
+}
+void Animator::ResetTrigger(const std::string& name) {
+  const int i = NamedParameter(name, Type::Trigger, "ResetTrigger");
+  if (i >= 0) values_[static_cast<std::size_t>(i)].b = false;
+}
+float Animator::GetFloat(const std::string& name) {
+  const int i = NamedParameter(name, Type::Float, "GetFloat");
+  return i >= 0 ? values_[static_cast<std::size_t>(i)].f : 0.0f;
+}
+int Animator::GetInteger(const std::string& name) {
+  const int i = NamedParameter(name, Type::Int, "GetInteger");
+  return i >= 0 ? values_[static_cast<std::size_t>(i)].i : 0;
+}
+bool Animator::GetBool(const std::string& name) {
+  const int i = NamedParameter(name, Type::Bool, "GetBool");
+  return i >= 0 && values_[static_cast<std::size_t>(i)].b;
+}
 
 void Animator::SetFloat(int id, float value) {
   const int i = Parameter(id, Type::Float, "SetFloat");
@@ -634,7 +674,15 @@ void Animator::Step(int layer, float dt) {
   const double before = run.current.time / length;
   Advance(layer, run.current, dt, 1.0f);
   const double now = run.current.time / length;
-  for (const auto& t : def.transitions) {
+  const bool listed = def.transitionsFrom.size() == def.states.size();
+  const std::size_t candidates =
+      listed ? def.transitionsFrom[static_cast<std::size_t>(run.current.state)].size()
+             : def.transitions.size();
+  for (std::size_t k = 0; k < candidates; ++k) {
+    const auto& t = listed
+                        ? def.transitions[static_cast<std::size_t>(
+                              def.transitionsFrom[static_cast<std::size_t>(run.current.state)][k])]
+                        : def.transitions[k];
     if (t.from >= 0 && t.from != run.current.state) continue;
     if (t.from < 0 && t.to == run.current.state && !t.canTransitionToSelf) continue;
     if (t.hasExitTime) {
@@ -657,113 +705,6 @@ void Animator::Step(int layer, float dt) {
     StartTransition(layer, t.to, seconds, t.offset);
     break;
   }
-}
-
-void Animator::ResetToDefaults(std::uint64_t layerBit, Pose& pose) const {
-  for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    const Binding& b = bindings_[i];
-    if (!(b.animatedBy & layerBit)) continue;
-    pose.position[i] = b.relative ? Vec3(0) : b.restPosition;
-    pose.rotation[i] = b.relative ? Quat(1, 0, 0, 0) : b.restRotation;
-    pose.scale[i] = b.relative ? Vec3(1) : b.restScale;
-  }
-}
-
-void Animator::SamplePlayback(int layer, const Playback& p, Pose& pose) const {
-  const auto& s = StateOf(layer, p);
-  if (!s.clip) return;
-  auto it = curveBindings_.find(s.clip.get());
-  if (it == curveBindings_.end()) return;
-  const float t = SampleTime(layer, p);
-  const auto& curves = s.clip->curves;
-  for (std::size_t c = 0; c < curves.size(); ++c) {
-    const int id = it->second[c];
-    if (id < 0) continue;
-    const auto i = static_cast<std::size_t>(id);
-    if (!curves[c].rotation.empty()) pose.rotation[i] = AnimationClip::SampleRotation(curves[c], t);
-    if (!curves[c].position.empty()) pose.position[i] = AnimationClip::SamplePosition(curves[c], t);
-    if (!curves[c].scale.empty()) pose.scale[i] = AnimationClip::SampleScale(curves[c], t);
-  }
-}
-
-void Animator::ComposeAndWritePose() {
-  const std::size_t n = bindings_.size();
-  if (n == 0) return;
-  ResetToDefaults(~std::uint64_t{0}, out_);
-  const std::size_t layerCount = std::min<std::size_t>(layers_.size(), 64);
-  for (std::size_t li = 0; li < layerCount; ++li) {
-    const LayerRun& run = layers_[li];
-    const float weight = li == 0 ? 1.0f : run.weight;
-    if (weight <= 0) continue;
-    const std::uint64_t bit = std::uint64_t{1} << li;
-    const int layer = static_cast<int>(li);
-    ResetToDefaults(bit, a_);
-    SamplePlayback(layer, run.current, a_);
-    float blend = 0;
-    if (run.inTransition) {
-      ResetToDefaults(bit, b_);
-      SamplePlayback(layer, run.next, b_);
-      blend = Mathf::Clamp01(run.elapsed / run.duration);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const Binding& b = bindings_[i];
-      if (!(b.animatedBy & bit) || !(b.passesMask & bit)) continue;
-      Vec3 p = a_.position[i];
-      Quat r = a_.rotation[i];
-      Vec3 s = a_.scale[i];
-      if (blend > 0) {
-        p = Mathf::LerpUnclamped(p, b_.position[i], blend);
-        r = Mathf::SlerpUnclamped(r, b_.rotation[i], blend);
-        s = Mathf::LerpUnclamped(s, b_.scale[i], blend);
-      }
-      if (weight >= 1) {
-        out_.position[i] = p;
-        out_.rotation[i] = r;
-        out_.scale[i] = s;
-      } else {
-        out_.position[i] = Mathf::LerpUnclamped(out_.position[i], p, weight);
-        out_.rotation[i] = Mathf::SlerpUnclamped(out_.rotation[i], r, weight);
-        out_.scale[i] = Mathf::LerpUnclamped(out_.scale[i], s, weight);
-      }
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const Binding& b = bindings_[i];
-    Transform* t = b.target.Get();
-    if (!t) continue;
-    if (b.writesRotation) {
-      const Quat r =
-          glm::normalize(b.relative ? b.restRotation * out_.rotation[i] : out_.rotation[i]);
-      if (r != t->localRotation()) t->SetLocalRotation(r);
-    }
-    if (b.writesPosition) {
-      const Vec3 p = b.relative ? b.restPosition + out_.position[i] : out_.position[i];
-      if (p != t->localPosition()) t->SetLocalPosition(p);
-    }
-    if (b.writesScale) {
-      const Vec3 s = b.relative ? b.restScale * out_.scale[i] : out_.scale[i];
-      if (s != t->localScale()) t->SetLocalScale(s);
-    }
-  }
-}
-
-void Animator::Evaluate(float deltaTime, bool seen) {
-  if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
-  if (!EnsureController()) return;
-  EnsureBindings();
-  rootPosition_ = Vec3(0);
-  rootYaw_ = 0;
-  const float dt =
-      (updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : deltaTime) *
-      speed;
-  for (std::size_t li = 0; li < layers_.size(); ++li) Step(static_cast<int>(li), dt);
-  if (seen || cullingMode == AnimatorCullingMode::AlwaysAnimate) ComposeAndWritePose();
-  Transform* t = transform();
-  deltaPosition_ = t->rotation() * rootPosition_;
-  deltaRotation_ = Mathf::AngleAxis(rootYaw_, Vec3(0, 1, 0));
-  if (!applyRootMotion) return;
-  if (rootPosition_ != Vec3(0)) t->SetPosition(t->position() + deltaPosition_);
-  if (rootYaw_ != 0) t->SetRotation(glm::normalize(t->rotation() * deltaRotation_));
 }
 
 }  // namespace Engine

@@ -16,6 +16,7 @@
 
 #include "engine/animation/AnimatorClipInfo.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorPoseCache.h"
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/animation/HumanBodyBones.h"
 #include "engine/core/Component.h"
@@ -125,10 +126,25 @@ class Animator final : public Component {
   Vec3 deltaPosition() const { return deltaPosition_; }
   Quat deltaRotation() const { return deltaRotation_; }
 
+  // How often and how exactly a seen character is posed, which the
+  // animation system chooses by how large it stands on screen. The state
+  // machines, timing and root motion run every frame whatever this says;
+  // only writing the bones waits for every `rate`-th frame. Poses are taken
+  // at clip times rounded to `quantum` seconds (0: exact), and with `share`
+  // another character of the same rig that posed alike this frame lends its
+  // pose instead of the clips being evaluated again.
+  struct PoseLod {
+    int rate = 1;
+    float quantum = 0;
+    bool share = false;
+  };
+  enum class Posed { No, Composed, Shared };
+
   // Advances the state machines by deltaTime and poses the bones. Called by
   // the animation system for enabled animators on active objects.
   // `seen`: whether a camera sees the character, for the culling modes.
   void Evaluate(float deltaTime, bool seen = true);
+  Posed Evaluate(float deltaTime, bool seen, const PoseLod& lod);
 
   // The animation system evaluates it; it takes no per-frame messages, and a
   // crowd of fans keeps the per-frame passes short.
@@ -156,16 +172,7 @@ class Animator final : public Component {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
   };
-  struct Pose {
-    std::vector<Vec3> position;
-    std::vector<Quat> rotation;
-    std::vector<Vec3> scale;
-    void Resize(std::size_t n) {
-      position.resize(n);
-      rotation.resize(n);
-      scale.resize(n);
-    }
-  };
+  using Pose = AnimatorPose;
   struct Value {
     float f = 0;
     int i = 0;
@@ -190,8 +197,11 @@ class Animator final : public Component {
   void EnsureBindings();
   void FixBindPoses();
   int BindingFor(Transform* target, bool relative);
-  int NamedId(const std::string& name);
+  bool ParametersReady(const char* action);
+  int TypeChecked(int id, int index, AnimatorControllerParameterType type, const char* action);
   int Parameter(int id, AnimatorControllerParameterType type, const char* action);
+  int NamedParameter(const std::string& name, AnimatorControllerParameterType type,
+                     const char* action);
   bool CheckLayer(int layer, const char* action);
   const AnimatorController::State& StateOf(int layer, const Playback& p) const;
   AnimatorStateInfo InfoOf(int layer, const Playback& p) const;
@@ -201,9 +211,15 @@ class Animator final : public Component {
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   void StartTransition(int layer, int toState, float durationSeconds, float offset);
   void Step(int layer, float dt);
-  void SamplePlayback(int layer, const Playback& p, Pose& pose) const;
+  float PoseTime(int layer, const Playback& p, float quantum) const;
+  static float PoseBlend(const LayerRun& run, float quantum);
+  void SamplePlayback(int layer, const Playback& p, float time, Pose& pose) const;
   void ResetToDefaults(std::uint64_t layerBit, Pose& pose) const;
-  void ComposeAndWritePose();
+  bool MakePoseKey(float quantum, AnimatorPoseCache::Key& key);
+  std::vector<std::uint32_t> RigSignature() const;
+  void ComposePose(float quantum, Pose& pose);
+  void WritePose(const Pose& pose);
+  Posed PoseBones(const PoseLod& lod);
   void Warn(int key, const std::string& message);
 
   std::shared_ptr<const AnimatorController> ctrl_;
@@ -222,6 +238,11 @@ class Animator final : public Component {
   std::unordered_map<int, RestPose> restPoses_;  // by transform instance id
 
   Pose out_, a_, b_;  // the blended pose and the two states of a transition
+  Pose own_;          // what this animator writes when it shares no pose
+  int rigId_ = -1;
+  std::uint32_t rigGeneration_ = 0;
+  bool posedLastFrame_ = false;
+  std::uint32_t poseBeat_ = 0;  // evaluations so far, for the rate of far characters
   Vec3 rootPosition_{0};
   float rootYaw_ = 0;
   Vec3 deltaPosition_{0};

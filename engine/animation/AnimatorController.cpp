@@ -115,6 +115,13 @@ std::map<std::string, CacheEntry>& Cache() {
 }  // namespace
 
 int AnimatorController::FindParameter(int nameHash) const {
+  // Controllers have a handful of parameters, asked for by every character
+  // every frame: a scan beats hashing the key again.
+  if (parameters.size() <= 16) {
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+      if (parameters[i].nameHash == nameHash) return static_cast<int>(i);
+    return -1;
+  }
   auto it = parameterByHash_.find(nameHash);
   return it == parameterByHash_.end() ? -1 : it->second;
 }
@@ -307,6 +314,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
         std::stable_partition(layer.transitions.begin(), layer.transitions.end(),
                               [](const Transition& tr) { return tr.from == -1; });
       }
+      layer.transitionsFrom.resize(layer.states.size());
+      for (std::size_t si = 0; si < layer.states.size(); ++si)
+        for (std::size_t ti = 0; ti < layer.transitions.size(); ++ti) {
+          const Transition& tr = layer.transitions[ti];
+          const int from = static_cast<int>(si);
+          if (tr.from >= 0 ? tr.from == from : tr.to != from || tr.canTransitionToSelf)
+            layer.transitionsFrom[si].push_back(static_cast<int>(ti));
+        }
       for (const Layer& other : c->layers)
         if (other.name == layer.name) Fail(lw, "layer '" + layer.name + "' is listed twice");
       c->layers.push_back(std::move(layer));

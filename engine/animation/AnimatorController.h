@@ -68,6 +68,8 @@ class AnimatorController {
     std::vector<State> states;
     int defaultState = 0;
     std::vector<Transition> transitions;  // any-state ones first, then in file order
+    // Per state, the transitions that may leave it, in the order they are tried.
+    std::vector<std::vector<int>> transitionsFrom;
   };
 
   std::string name;
