@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
+#include "app/bodyguard/FoundObjects.h"
 #include "app/bodyguard/LevelOutcomes.h"
 #include "engine/runtime/Runtime.h"
+#include "game/level/Level.h"
 
 namespace Engine {
 class Window;
@@ -85,6 +90,9 @@ class GameSession {
   bool LevelsPlayed() const;
   // After the last outcome: whether its end panel has closed and what it led to has loaded.
   void FollowLastPanel();
+  // The panel a person closes after an outcome: the end-level panel after a
+  // win, the lose panel after a loss; null when the level has none.
+  Korvane::UI::Panel* EndPanelAfter(bool won);
 
   SessionSettings settings_;
   std::unique_ptr<Engine::Runtime> runtime_;
@@ -101,6 +109,10 @@ class GameSession {
   bool drewLastPanel_ = false;
   std::string error_;
   std::string throwawayDir_;
+  FoundObjects<Level> levels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel> startPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultEndLevelPanel> endPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultLoseLevelPanel> losePanels_;
 };
 
 }  // namespace App
