@@ -18,6 +18,7 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/BodyguardBot.h"
+#include "app/bodyguard/CrowdStress.h"
 #include "app/bodyguard/DebugOverlay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -157,8 +158,11 @@ bool GameSession::Begin(std::string& error) {
     return false;
   }
   if (settings_.overlay) DebugOverlay::Create();
+  if (settings_.crowd > 0) crowd_ = CrowdStress::Create(settings_.crowd);
   return true;
 }
+
+int GameSession::CrowdFans() { return crowd_ ? crowd_->FanCount() : -1; }
 
 bool GameSession::LevelsPlayed() const {
   return settings_.levels >= 0 && static_cast<long>(outcomes_->all().size()) >= settings_.levels;

@@ -24,6 +24,8 @@ class InputRecording;
 
 namespace App {
 
+class CrowdStress;
+
 struct SessionSettings {
   // openPreferences off: the session runs on a fresh store in a temporary
   // folder of its own, removed with the session (or by a later one, if this
@@ -49,6 +51,7 @@ struct SessionSettings {
   float levelTimeout = 300;
   bool print = false;    // one line per outcome on stdout
   bool overlay = false;  // the F3 debug overlay (window only)
+  int crowd = 0;         // fans each level is filled up to (CrowdStress); 0: its own
   Engine::InputRecording* record = nullptr;
   const Engine::InputRecording* replay = nullptr;
 };
@@ -84,6 +87,8 @@ class GameSession {
   const std::string& error() const { return error_; }
   // True once the frame with the last end panel open has been drawn (drawLastPanel).
   bool drewLastPanel() const { return drewLastPanel_; }
+  // The fans alive now when the session fills levels up (crowd), else -1.
+  int CrowdFans();
 
  private:
   bool Done() const;
@@ -109,6 +114,7 @@ class GameSession {
   bool drewLastPanel_ = false;
   std::string error_;
   std::string throwawayDir_;
+  Engine::Ref<CrowdStress> crowd_;
   FoundObjects<Level> levels_;
   FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel> startPanels_;
   FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultEndLevelPanel> endPanels_;
