@@ -1,9 +1,8 @@
-// --crowd N: each level played gets fans of the shipped fan template up to
-// N, standing in rows across its largest walkable box, its fall zones off,
-// and once the level starts every fan chases the star, as the level-frame
-// benchmark plays it,
-// so that the cost of a crowd at scale can be seen in the window (the F3
-// overlay shows where the frame goes).
+// --crowd N: each level played gets copies of the shipped fan template up
+// to N fans, in rows across its largest walkable box, its fall zones off;
+// once the level starts and the star is on the carpet, every fan chases her.
+// The level-frame benchmark plays a level the same way; this shows that
+// crowd in the window, with the F3 overlay telling where the frame goes.
 #pragma once
 
 #include "app/bodyguard/FoundObjects.h"

@@ -37,8 +37,6 @@ constexpr float kUnstartedLimit = 20;
 // opens within a second of the outcome and is tapped as soon as it is open.
 constexpr float kCloseLimit = 30;
 
-namespace Menu = Korvane::UI::DefaultLevelMenu;
-
 // A throwaway store's folder: this prefix, the owner's pid, a dash and
 // mkdtemp's six characters.
 constexpr std::string_view kRunFolderPrefix = "bodyguard-run-";
