@@ -46,12 +46,20 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(v) || !Engine::ParseLong(v, 1, 1000, n))
         return "--seeds needs a number of seeds between 1 and 1000, got '" + v + "'";
       o.seeds = static_cast<int>(n);
+    } else if (a == "--crowd") {
+      if (!value(v) || !Engine::ParseLong(v, 1, 100000, n))
+        return "--crowd needs a number of fans between 1 and 100000, got '" + v + "'";
+      o.crowd = static_cast<int>(n);
     } else {
       return UnknownOption(a);
     }
   }
   if (!o.record.empty() && !o.replay.empty())
     return "--record and --replay cannot be used together";
+  if (o.crowd > 0 && (o.validateLevels || !o.replay.empty()))
+    return std::string("--crowd cannot be used with ") +
+           (o.validateLevels ? "--validate-levels" : "--replay") +
+           ": the levels would not be the ones validated or recorded";
   return std::nullopt;
 }
 
@@ -61,7 +69,10 @@ std::string CommandLine::Usage(const std::string& program) {
          "  --autoplay          the built-in player taps the menus and steers\n"
          "  --levels K          stop after K level outcomes (one line each when headless;\n"
          "                      without --autoplay nobody steers, the menus are still tapped)\n"
-         "  --level N           set the stored level number to N before the game starts\n" +
+         "  --level N           set the stored level number to N before the game starts\n"
+         "  --crowd N           fill each level played with the shipped fan up to N fans,\n"
+         "                      all chasing the star once it starts (a stress scene: the\n"
+         "                      overlay shows where the frame goes)\n" +
          CommonHelp(kRecordingOptions) +
          "  --validate-levels   play every level with the built-in player and with fixed\n"
          "                      inputs (no touch, the stick held in each of 8 directions,\n"

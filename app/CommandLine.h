@@ -19,6 +19,7 @@ struct CommandLine : Engine::ProgramOptions {
   std::optional<int> level;    // stored level number to start from
   bool validateLevels = false;
   std::optional<int> seeds;  // --validate-levels: how many seeds from --seed
+  int crowd = 0;             // fans each level is filled up to (0: its own)
 
   // Fills `out`, or returns the message for the first bad argument.
   static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);

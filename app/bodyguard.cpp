@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   // Headless, the overlay is only there to be photographed.
   s.overlay = window != nullptr || cl.overlay;
   App::DebugOverlay::shownAtStart = cl.overlay;
+  s.crowd = cl.crowd;
   Engine::InputRecording record;
   if (!cl.record.empty()) s.record = &record;
   if (!cl.replay.empty()) s.replay = &replay;
@@ -152,8 +153,11 @@ int main(int argc, char** argv) {
       return 3;
     }
   }
-  if (headless && s.levels < 0 && cl.replay.empty())
-    std::printf("bodyguard: ran %ld frames of '%s'\n", result.frames,
+  if (headless && s.levels < 0 && cl.replay.empty()) {
+    std::printf("bodyguard: ran %ld frames of '%s'", result.frames,
                 cl.scene.empty() ? "Main" : cl.scene.c_str());
+    if (cl.crowd > 0) std::printf(" with %d fans", session.CrowdFans());
+    std::printf("\n");
+  }
   return result.exitCode;
 }

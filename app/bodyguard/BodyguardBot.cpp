@@ -9,7 +9,6 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
-#include "engine/core/Find.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -38,8 +37,8 @@ constexpr int kTapCooldown = 10;
 constexpr float kStickX = 0.5f, kStickY = 0.3f;
 
 template <class P>
-Engine::Button* OpenPanelButton(Engine::Ref<Engine::Button> P::*button) {
-  for (P* p : Engine::FindObjectsOfType<P>())
+Engine::Button* OpenPanelButton(FoundObjects<P>& panels, Engine::Ref<Engine::Button> P::*button) {
+  for (P* p : panels.All())
     if (p->CurrentState() == Panel::eOpenned && p->sceneObject()->activeInHierarchy())
       if (Engine::Button* b = (p->*button).Get(); b && b->isActiveAndEnabled()) return b;
   return nullptr;
@@ -65,9 +64,9 @@ void BodyguardBot::Lift() {
 }
 
 bool BodyguardBot::TapOpenMenu() {
-  Engine::Button* b = OpenPanelButton(&Menu::DefaultStartMenuPanel::startLevelButton);
-  if (!b) b = OpenPanelButton(&Menu::DefaultEndLevelPanel::continueLevelButton);
-  if (!b) b = OpenPanelButton(&Menu::DefaultLoseLevelPanel::restartLevelButton);
+  Engine::Button* b = OpenPanelButton(startPanels_, &Menu::DefaultStartMenuPanel::startLevelButton);
+  if (!b) b = OpenPanelButton(endPanels_, &Menu::DefaultEndLevelPanel::continueLevelButton);
+  if (!b) b = OpenPanelButton(losePanels_, &Menu::DefaultLoseLevelPanel::restartLevelButton);
   if (!b) return false;
   // One finger, as a player has: the steering finger comes up before a tap.
   if (fingerDown_) {
@@ -82,7 +81,7 @@ void BodyguardBot::BeforeFrame() {
   if (tapCooldown_ > 0) --tapCooldown_;
   if (TapOpenMenu()) return;
 
-  Level* level = Engine::FindObjectOfType<Level>();
+  Level* level = levels_.First();
   StarController* star = level ? level->starController.Get() : nullptr;
   BodyGuardController* guard = level ? level->playerController.Get() : nullptr;
   const bool acts = steer_ || (fixed_ && fixed_->kind != FixedInput::eNone);
@@ -101,7 +100,7 @@ void BodyguardBot::BeforeFrame() {
 
 bool BodyguardBot::PressStick(BodyGuardController& guard, Vec2 value) {
   auto* stick = guard.twoAxisAnalog.Get();
-  if (!stick) stick = Engine::FindObjectOfType<Korvane::Touch::Analog::TwoAxisAnalog>();
+  if (!stick) stick = sticks_.First();
   if (!stick) return false;
   const float w = static_cast<float>(Engine::Screen::width());
   const float h = static_cast<float>(Engine::Screen::height());
@@ -128,7 +127,7 @@ void BodyguardBot::Fixed(BodyGuardController& guard) {
 }
 
 bool BodyguardBot::Target(const StarController& star, const BodyGuardController& guard,
-                          Vec3& target) {
+                          const std::vector<CrowdCharacterController*>& fans, Vec3& target) {
   const Vec3 s = Flat(star.transform()->position());
   const Vec3 b = Flat(guard.transform()->position());
   const Vec3 forward = Flat(guard.transform()->forward());
@@ -147,8 +146,7 @@ bool BodyguardBot::Target(const StarController& star, const BodyGuardController&
   // it back in front of them, where he can push it away.
   const CrowdCharacterController* clinger = nullptr;
   float clingerDist = 1e9f;
-  for (const CrowdCharacterController* fan :
-       Engine::FindObjectsOfType<CrowdCharacterController>()) {
+  for (const CrowdCharacterController* fan : fans) {
     if (!fan->isActive || fan->IsRagdoll()) continue;
     const Vec3 f = Flat(fan->transform()->position());
     const Vec3 d = f - s;
@@ -205,7 +203,7 @@ void BodyguardBot::Steer(const StarController& star, BodyGuardController& guard)
   haveLastStar_ = true;
 
   Vec3 target;
-  if (!Target(star, guard, target)) return;
+  if (!Target(star, guard, fans_.All(), target)) return;
   const Vec3 b = Flat(guard.transform()->position());
   Vec3 velocity = starVelocity + (target - b) * 4.0f;
   const float speed = std::max(guard.walkSpeed, 0.01f);

@@ -6,9 +6,17 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "Z_External/KorvaneFramework/input/TwoAxisAnalog.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/FixedInput.h"
+#include "app/bodyguard/FoundObjects.h"
 #include "engine/core/MathTypes.h"
+#include "game/crowd/CrowdCharacterController.h"
+#include "game/level/Level.h"
 
 namespace Engine {
 class Button;
@@ -31,9 +39,9 @@ class BodyguardBot {
   void BeforeFrame();
 
   // Where the bot wants the bodyguard, in the ground plane (x, z), for the
-  // scene as it stands; false when there is no level being played.
+  // scene as it stands with these fans; false when there is no level being played.
   static bool Target(const StarController& star, const BodyGuardController& guard,
-                     Engine::Vec3& target);
+                     const std::vector<CrowdCharacterController*>& fans, Engine::Vec3& target);
 
  private:
   bool TapOpenMenu();
@@ -53,6 +61,12 @@ class BodyguardBot {
   Engine::Vec3 lastStar_{0};
   bool haveLastStar_ = false;
   int tapCooldown_ = 0;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel> startPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultEndLevelPanel> endPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultLoseLevelPanel> losePanels_;
+  FoundObjects<Level> levels_;
+  FoundObjects<Korvane::Touch::Analog::TwoAxisAnalog> sticks_;
+  FoundObjects<CrowdCharacterController> fans_;
 };
 
 }  // namespace App

@@ -6,7 +6,6 @@
 
 #include "Z_External/KorvaneFramework/utils/Diagnostics/FPSCounter.h"
 #include "Z_External/KorvaneFramework/utils/Diagnostics/FramerateProfiler.h"
-#include "engine/core/Find.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -67,8 +66,7 @@ void DebugOverlay::Update() {
   if (Engine::Input::GetKeyDown(Engine::KeyCode::F3)) Show(!shown);
   if (!shown) return;
   activeFans_ = fans_ = 0;
-  for (const CrowdCharacterController* fan :
-       Engine::FindObjectsOfType<CrowdCharacterController>()) {
+  for (const CrowdCharacterController* fan : fanLookup_.All()) {
     ++fans_;
     if (fan->isActive && !fan->IsRagdoll()) ++activeFans_;
   }

@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "app/bodyguard/FoundObjects.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+
+class CrowdCharacterController;
 
 namespace App {
 
@@ -39,6 +42,7 @@ class DebugOverlay : public Engine::Component {
 
  private:
   void Show(bool show);
+  FoundObjects<CrowdCharacterController> fanLookup_;
   int activeFans_ = 0;
   int fans_ = 0;
 };

@@ -18,9 +18,9 @@
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
 #include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
 #include "app/bodyguard/BodyguardBot.h"
+#include "app/bodyguard/CrowdStress.h"
 #include "app/bodyguard/DebugOverlay.h"
 #include "engine/core/Application.h"
-#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/PlayerPrefs.h"
@@ -36,8 +36,6 @@ constexpr float kUnstartedLimit = 20;
 // Seconds the built-in player may take to close the last end panel: it
 // opens within a second of the outcome and is tapped as soon as it is open.
 constexpr float kCloseLimit = 30;
-
-namespace Menu = Korvane::UI::DefaultLevelMenu;
 
 // A throwaway store's folder: this prefix, the owner's pid, a dash and
 // mkdtemp's six characters.
@@ -57,18 +55,16 @@ long RunFolderOwner(const std::string& name) {
   return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
 }
 
-// The panel a person closes after an outcome: the end-level panel after a
-// win, the lose panel after a loss; null when the level has none.
-Korvane::UI::Panel* EndPanelAfter(bool won) {
-  if (won) return Engine::FindObjectOfType<Menu::DefaultEndLevelPanel>(true);
-  return Engine::FindObjectOfType<Menu::DefaultLoseLevelPanel>(true);
-}
-
 bool StandsOpen(const Korvane::UI::Panel* p) {
   return p && p->CurrentState() == Korvane::UI::Panel::eOpenned &&
          p->sceneObject()->activeInHierarchy();
 }
 }  // namespace
+
+Korvane::UI::Panel* GameSession::EndPanelAfter(bool won) {
+  if (won) return endPanels_.First(true);
+  return losePanels_.First(true);
+}
 
 GameSession::GameSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
@@ -160,8 +156,11 @@ bool GameSession::Begin(std::string& error) {
     return false;
   }
   if (settings_.overlay) DebugOverlay::Create();
+  if (settings_.crowd > 0) crowd_ = CrowdStress::Create(settings_.crowd);
   return true;
 }
+
+int GameSession::CrowdFans() { return crowd_ ? crowd_->FanCount() : -1; }
 
 bool GameSession::LevelsPlayed() const {
   return settings_.levels >= 0 && static_cast<long>(outcomes_->all().size()) >= settings_.levels;
@@ -217,11 +216,8 @@ bool GameSession::Step() {
   // A level scene that loaded while nothing is there to start it (no start
   // menu showing): say so early rather than wait out the timeout.
   if (settings_.levels >= 0 && settings_.levelTimeout > 0 && error_.empty()) {
-    const Level* level = Engine::FindObjectOfType<Level>();
-    bool menu = false;
-    for (const auto* m :
-         Engine::FindObjectsOfType<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel>())
-      menu = menu || m->sceneObject()->activeInHierarchy();
+    const Level* level = levels_.First();
+    const bool menu = !startPanels_.All().empty();
     unstartedFor_ = level && level->currentState == Level::eWaiting && !menu
                         ? unstartedFor_ + Engine::Time::unscaledDeltaTime
                         : 0;

@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultEndLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultLoseLevelPanel.h"
+#include "Z_External/KorvaneFramework/ui/DefaultLevelMenu/DefaultStartMenuPanel.h"
+#include "app/bodyguard/FoundObjects.h"
 #include "app/bodyguard/LevelOutcomes.h"
 #include "engine/runtime/Runtime.h"
+#include "game/level/Level.h"
 
 namespace Engine {
 class Window;
@@ -18,6 +23,8 @@ class InputRecording;
 }  // namespace Engine
 
 namespace App {
+
+class CrowdStress;
 
 struct SessionSettings {
   // openPreferences off: the session runs on a fresh store in a temporary
@@ -44,6 +51,7 @@ struct SessionSettings {
   float levelTimeout = 300;
   bool print = false;    // one line per outcome on stdout
   bool overlay = false;  // the F3 debug overlay (window only)
+  int crowd = 0;         // fans each level is filled up to (CrowdStress); 0: its own
   Engine::InputRecording* record = nullptr;
   const Engine::InputRecording* replay = nullptr;
 };
@@ -79,12 +87,17 @@ class GameSession {
   const std::string& error() const { return error_; }
   // True once the frame with the last end panel open has been drawn (drawLastPanel).
   bool drewLastPanel() const { return drewLastPanel_; }
+  // The fans alive now when the session fills levels up (crowd), else -1.
+  int CrowdFans();
 
  private:
   bool Done() const;
   bool LevelsPlayed() const;
   // After the last outcome: whether its end panel has closed and what it led to has loaded.
   void FollowLastPanel();
+  // The panel a person closes after an outcome: the end-level panel after a
+  // win, the lose panel after a loss; null when the level has none.
+  Korvane::UI::Panel* EndPanelAfter(bool won);
 
   SessionSettings settings_;
   std::unique_ptr<Engine::Runtime> runtime_;
@@ -101,6 +114,11 @@ class GameSession {
   bool drewLastPanel_ = false;
   std::string error_;
   std::string throwawayDir_;
+  Engine::Ref<CrowdStress> crowd_;
+  FoundObjects<Level> levels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultStartMenuPanel> startPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultEndLevelPanel> endPanels_;
+  FoundObjects<Korvane::UI::DefaultLevelMenu::DefaultLoseLevelPanel> losePanels_;
 };
 
 }  // namespace App

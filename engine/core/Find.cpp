@@ -6,6 +6,7 @@ namespace Engine {
 
 void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
   if (!World::Exists()) return;
+  // A copy: a visitor may attach or destroy objects.
   const std::vector<SceneObject*> objects = World::Get().Objects();
   for (SceneObject* o : objects) {
     if (!o->IsAlive() || (!includeInactive && !o->activeInHierarchy())) continue;
@@ -13,5 +14,17 @@ void ForEachComponent(bool includeInactive, const std::function<bool(Component*)
       if (c->IsAlive() && !visit(c)) return;
   }
 }
+
+AttachStamp CurrentAttachStamp() {
+  const std::vector<SceneObject*>& objects = detail::AttachedObjects();
+  return AttachStamp{objects.empty() ? nullptr : objects.back()};
+}
+
+namespace detail {
+const std::vector<SceneObject*>& AttachedObjects() {
+  static const std::vector<SceneObject*> none;
+  return World::Exists() ? World::Get().Objects() : none;
+}
+}  // namespace detail
 
 }  // namespace Engine

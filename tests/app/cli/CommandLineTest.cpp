@@ -50,6 +50,12 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
       {{"--record"}, "--record needs"},
       {{"--replay", ""}, "--replay needs"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+      {{"--autoplay", "--crowd", "4000", "--overlay"}, nullptr},
+      {{"--crowd", "0"}, "--crowd needs a number of fans"},
+      {{"--crowd", "lots"}, "--crowd needs a number of fans"},
+      {{"--crowd"}, "--crowd needs a number of fans"},
+      {{"--crowd", "10", "--validate-levels"}, "--crowd cannot be used with --validate-levels"},
+      {{"--crowd", "10", "--replay", "run.txt"}, "--crowd cannot be used with --replay"},
   };
   for (const Case& c : cases) {
     App::CommandLine cl;
@@ -75,6 +81,10 @@ TEST(CommandLine, ParsesOptionsAndNamesTheBadOne) {
   EXPECT_FALSE(cl.seeds);
   ASSERT_FALSE(App::CommandLine::Parse({"--validate-levels", "--seeds", "30"}, cl));
   EXPECT_EQ(*cl.seeds, 30);
+  EXPECT_EQ(cl.crowd, 0);
+  App::CommandLine crowd;
+  ASSERT_FALSE(App::CommandLine::Parse({"--crowd", "4000"}, crowd));
+  EXPECT_EQ(crowd.crowd, 4000);
 }
 
 // Standard output only when `stdoutOnly`, else both streams.

@@ -261,6 +261,9 @@ TEST_F(OptionTable, TheGameCarriesOutEveryOptionItLists) {
       // Three frames cannot hold a level outcome: asked for one, the run fails.
       {"--levels", kBase + "--levels 1", Prints("with 0 of 1 level outcomes", 1)},
       {"--level", kBase + "--level 7 --record {d}/run.rec", Records("level 7")},
+      // The first level has 3 fans of its own: the rest come from the template.
+      {"--crowd", "--headless --frames 10 --crowd 60 --data-dir {d}/data",
+       Prints("bodyguard: ran 10 frames of 'Main' with 60 fans")},
       {"--record", kBase + "--record {d}/run.rec",
        [](const Ran& r, const fs::path& dir) {
          EXPECT_EQ(r.code, 0);
