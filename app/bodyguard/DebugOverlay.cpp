@@ -21,7 +21,7 @@ namespace App {
 namespace Diag = Korvane::Diagnostics;
 
 namespace {
-constexpr int kTextLines = 6;     // the rate, then five figures
+constexpr int kTextLines = 7;     // the rate, then six figures
 constexpr float kGraphLines = 4;  // the graph is as tall as four lines of text
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -83,10 +83,11 @@ std::string DebugOverlay::Text() const {
                 "active fans %d of %d\n"
                 "physics %.2f ms (%d steps)\n"
                 "navigation %.2f ms\n"
-                "animation %.2f ms",
+                "animation %.2f ms\n"
+                "render %.2f ms build, %.2f ms GL",
                 fps && fps->deltaTime > 0 ? fps->Text().c_str() : "- ms (- fps)", r.drawCalls,
                 r.instances, r.triangles, activeFans_, fans_, f.physicsMs, f.fixedSteps,
-                f.navigationMs, f.animationMs);
+                f.navigationMs, f.animationMs, f.renderBuildMs, f.glSubmitMs);
   return buf;
 }
 
