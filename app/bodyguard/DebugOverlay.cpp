@@ -21,7 +21,7 @@ namespace App {
 namespace Diag = Korvane::Diagnostics;
 
 namespace {
-constexpr int kTextLines = 7;     // the rate, then six figures
+constexpr int kTextLines = 8;     // the rate, then seven figures
 constexpr float kGraphLines = 4;  // the graph is as tall as four lines of text
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -79,7 +79,8 @@ std::string DebugOverlay::Text() const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "%s\n"
-                "draw calls %d (%d instanced, %d triangles)\n"
+                "draw calls %d (%d instanced)\n"
+                "triangles %d\n"
                 "active fans %d of %d\n"
                 "physics %.2f ms (%d steps)\n"
                 "navigation %.2f ms\n"
