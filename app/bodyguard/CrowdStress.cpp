@@ -23,10 +23,9 @@ constexpr const char* kFanTemplate = "templates/Fan.json";
 // How far from a place in the rows the walkable ground may be (m).
 constexpr float kOnMesh = 0.3f;
 constexpr int kMaxRowsPerFan = 4;
+}  // namespace
 
-// A level scene without a navigation mesh of its own gets one over its
-// ground, or the fans added would stand still.
-void EnsureNavMesh() {
+void EnsureNavMesh(const std::string& holderName) {
   if (Engine::FindObjectOfType<Engine::NavMeshSurface>()) return;
   Engine::SceneObject* ground = Engine::SceneObject::Find("Ground");
   if (!ground) return;
@@ -36,14 +35,13 @@ void EnsureNavMesh() {
     source->center = box->center;
     source->size = Engine::Vec3(box->size.x, 0.2f, box->size.z);
   }
-  auto* holder = Engine::SceneObject::Create("CrowdStressNavMesh");
+  auto* holder = Engine::SceneObject::Create(holderName);
   Engine::SceneManager::MoveGameObjectToScene(holder, ground->scene());
   auto* surface = holder->AddComponent<Engine::NavMeshSurface>();
   surface->buildOnStart = false;
   surface->agentRadius = 0.35f;
   surface->BuildNavMesh();
 }
-}  // namespace
 
 CrowdStress* CrowdStress::Create(int fans) {
   auto* o = Engine::SceneObject::Create("CrowdStress");
@@ -88,26 +86,17 @@ void CrowdStress::Fill(Level& level) {
                             "' did not load; the level keeps its own fans");
     return;
   }
-  EnsureNavMesh();
+  // Else the fans added would stand still.
+  EnsureNavMesh("CrowdStressNavMesh");
   // Fans thrown out become ragdolls, and rows standing in a fall zone would
   // fall at once: as in the benchmark, the crowd stays a crowd.
   for (FallCollider* zone : Engine::FindObjectsOfType<FallCollider>()) zone->SetEnabled(false);
   // Rows across the largest walkable box, from a little ahead of the
   // starting point to its far end.
   Engine::Vec3 lo(-12, 0, 4), hi(12, 0, 48);
-  float bestArea = 0;
-  for (Engine::NavMeshSource* s : Engine::FindObjectsOfType<Engine::NavMeshSource>()) {
-    const Engine::NavMeshBuildBox box = s->WorldBox();
-    Engine::Vec3 a = box.corners[0], b = box.corners[0];
-    for (const Engine::Vec3& c : box.corners) {
-      a = glm::min(a, c);
-      b = glm::max(b, c);
-    }
-    if ((b.x - a.x) * (b.z - a.z) > bestArea) {
-      bestArea = (b.x - a.x) * (b.z - a.z);
-      lo = Engine::Vec3(a.x + 0.4f, 0, std::max(a.z, 0.0f) + 4);
-      hi = Engine::Vec3(b.x - 0.4f, 0, b.z - 1);
-    }
+  if (const auto box = Engine::NavMeshSource::LargestWalkableBox()) {
+    lo = Engine::Vec3(box->min.x + 0.4f, 0, std::max(box->min.z, 0.0f) + 4);
+    hi = Engine::Vec3(box->max.x - 0.4f, 0, box->max.z - 1);
   }
   const int columns = std::max(2, static_cast<int>(hi.x - lo.x) + 1);
   // A box may reach past the walkable ground (a carved hole, the edge of

@@ -5,6 +5,8 @@
 // crowd in the window, with the F3 overlay telling where the frame goes.
 #pragma once
 
+#include <string>
+
 #include "app/bodyguard/FoundObjects.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -12,6 +14,12 @@
 #include "game/level/Level.h"
 
 namespace App {
+
+// A level scene without a navigation mesh of its own gets one over its
+// "Ground", built at once, its surface on an object named `holderName` in
+// the ground's scene (so it goes with the level); else nothing is done.
+// The level-frame benchmarks stand their crowds up on it too.
+void EnsureNavMesh(const std::string& holderName);
 
 class CrowdStress : public Engine::Component {
  public:

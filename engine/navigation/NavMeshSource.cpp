@@ -1,5 +1,6 @@
 #include "engine/navigation/NavMeshSource.h"
 
+#include "engine/core/Find.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistration.h"
 
@@ -16,6 +17,26 @@ NavMeshBuildBox NavMeshSource::WorldBox() const {
   box.area = area;
   box.size = size;
   return box;
+}
+
+std::optional<NavMeshSource::Corners> NavMeshSource::LargestWalkableBox() {
+  std::optional<Corners> best;
+  float bestArea = 0;
+  for (NavMeshSource* s : FindObjectsOfType<NavMeshSource>()) {
+    if (s->area == 1) continue;  // it blocks
+    const NavMeshBuildBox box = s->WorldBox();
+    Vec3 a = box.corners[0], b = box.corners[0];
+    for (const Vec3& c : box.corners) {
+      a = glm::min(a, c);
+      b = glm::max(b, c);
+    }
+    const float ground = (b.x - a.x) * (b.z - a.z);
+    if (ground > bestArea) {
+      bestArea = ground;
+      best = Corners{a, b};
+    }
+  }
+  return best;
 }
 
 ENGINE_REGISTER_TYPE(NavMeshSource, "NavMeshSource") {

@@ -3,6 +3,8 @@
 // walkable and can be masked out by agents and queries.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/navigation/NavMeshData.h"
@@ -17,6 +19,16 @@ class NavMeshSource : public Component {
 
   // The box in world space, as the mesh builder takes it.
   NavMeshBuildBox WorldBox() const;
+
+  // World-space corners of a box, lowest and highest on each axis.
+  struct Corners {
+    Vec3 min{0};
+    Vec3 max{0};
+  };
+  // The walkable source of the loaded scenes with the most ground (x by z
+  // in world space), the first found among equals; none if no walkable
+  // source has any. Where a crowd can be stood up without knowing the level.
+  static std::optional<Corners> LargestWalkableBox();
 };
 
 }  // namespace Engine
