@@ -388,7 +388,9 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
   } else {
     checkMarks.Drain([&](std::uint32_t i) { look(colliders[i], true); });
   }
-  const bool scanAll = full || cameOrWent || attachDirty;
+  // Otherwise only a collider whose settings are compared below can turn
+  // dirty, and only a rebuilt collider makes its body dirty.
+  const bool scanAll = cameOrWent || attachDirty;
   if (attachDirty) {
     attachDirty = false;
     for (ColliderSlot* s : colliders) {
@@ -400,15 +402,17 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
     }
   }
   if (bodiesOrderDirty) SortBodies();
+  rebuild.clear();
   for (ColliderSlot* s : changed) {
     if (s->dirty) continue;
     const Collider* c = s->collider;
     const bool trig = s->isCharacter ? false : c->isTrigger;
     // Scale is part of the pose: an unmoved collider keeps the one it has.
     if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) ||
-        (s->posed && ShapeScale(c) != s->scale))
+        (s->posed && ShapeScale(c) != s->scale)) {
       s->dirty = true;
-    else if (c->sceneObject()->layer != s->layer) {
+      rebuild.push_back(s);
+    } else if (c->sceneObject()->layer != s->layer) {
       s->layer = c->sceneObject()->layer;
       if (s->object) {
         // New layer, new pairs: re-enter the broadphase.
@@ -419,7 +423,7 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
     }
   }
   bool rebuilt = scanAll;
-  for (ColliderSlot* s : scanAll ? colliders : changed)
+  for (ColliderSlot* s : scanAll ? colliders : rebuild)
     if (s->dirty) {
       RebuildCollider(s);
       rebuilt = true;

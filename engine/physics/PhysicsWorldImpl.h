@@ -199,6 +199,7 @@ struct PhysicsWorld::Impl {
   std::unordered_set<std::uint64_t> touchingPairs;
   std::vector<const btCollisionObject*> candidates;  // reused between triggers
   std::vector<ColliderSlot*> changed;                // reused between syncs
+  std::vector<ColliderSlot*> rebuild;                // reused between syncs
   std::uint32_t matrixVersion = Physics::MatrixVersion();
 
   struct Found {
