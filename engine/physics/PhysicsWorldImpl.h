@@ -245,6 +245,9 @@ struct PhysicsWorld::Impl {
   void ApplyBodySettings(BodySlot* b, bool force);
   void BuildJoint(JointSlot* j);
   void SortBodies();
+
+  // ---- what moved (PhysicsChanges.cpp) ----
+
   void Follow(Transform* t, ColliderSlot* s, BodySlot* b);
   void Unfollow(Transform* t, ColliderSlot* s, BodySlot* b);
   // Turns the transforms' change signals into marks on their slots.
