@@ -19,6 +19,7 @@ std::atomic<std::uint64_t> poseStamp{1};
 
 void Transform::MarkDirty() {
   changeStamp_ = poseStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  Listed();
   MarkMatrixDirty();
 }
 
@@ -28,7 +29,46 @@ void Transform::MarkDirty() {
 void Transform::MarkMatrixDirty() {
   if (dirty_) return;
   dirty_ = true;
+  Listed();
   for (Transform* c : children_) c->MarkMatrixDirty();
+}
+
+Transform::~Transform() {
+  if (changeList_) changeList_->Remove(this);
+}
+
+TransformChangeList::~TransformChangeList() {
+  for (Transform* t : changed_) t->listed_ = false;
+}
+
+bool TransformChangeList::Follow(Transform* t, void* tag) {
+  if (!t) return false;
+  if (t->changeList_) {
+    if (t->changeList_ != this || t->changeTag_ != tag) return false;
+    ++t->followers_;
+    return true;
+  }
+  t->changeList_ = this;
+  t->changeTag_ = tag;
+  t->followers_ = 1;
+  t->listed_ = false;
+  t->Listed();
+  return true;
+}
+
+void TransformChangeList::Unfollow(Transform* t) {
+  if (!t || t->changeList_ != this || --t->followers_ > 0) return;
+  Remove(t);
+  t->changeList_ = nullptr;
+  t->changeTag_ = nullptr;
+  t->followers_ = 0;
+}
+
+void TransformChangeList::Remove(Transform* t) {
+  if (t->listed_) changed_.erase(std::remove(changed_.begin(), changed_.end(), t), changed_.end());
+  t->listed_ = false;
+  // Taken but not yet visited: it must not be visited any more.
+  std::replace(taking_.begin(), taking_.end(), t, static_cast<Transform*>(nullptr));
 }
 
 std::uint64_t Transform::version() const {

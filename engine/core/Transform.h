@@ -11,10 +11,43 @@
 
 namespace Engine {
 
+class Transform;
+
+// Tells one system which of the transforms it follows changed their world
+// pose (their own or through a parent), so that it visits those rather than
+// every transform it follows. A followed transform puts itself on the list
+// the first time its pose changes after the list was last taken, and once
+// when it starts being followed.
+class TransformChangeList {
+ public:
+  TransformChangeList() = default;
+  TransformChangeList(const TransformChangeList&) = delete;
+  TransformChangeList& operator=(const TransformChangeList&) = delete;
+  ~TransformChangeList();
+
+  // Follows `t` on behalf of `tag`, the follower's own record for it (handed
+  // back by Take). Calls nest: the transform is followed until as many
+  // Unfollow calls. A transform follows one list at a time; false (and
+  // nothing done) when `t` already belongs to another list or another tag.
+  bool Follow(Transform* t, void* tag);
+  void Unfollow(Transform* t);
+  bool empty() const { return changed_.empty(); }
+  // Hands each changed transform's tag to `visit` and empties the list.
+  // The transform is listed again on its next change.
+  template <class Visit>
+  void Take(Visit&& visit);
+
+ private:
+  friend class Transform;
+  void Remove(Transform* t);
+  std::vector<Transform*> changed_;
+  std::vector<Transform*> taking_;
+};
+
 class Transform : public Component {
  public:
   Transform() = default;
-  ~Transform() override = default;
+  ~Transform() override;
   bool ReceivesMessages() const override { return false; }
 
   Vec3 localPosition() const { return localPosition_; }
@@ -82,8 +115,15 @@ class Transform : public Component {
  private:
   friend class World;
   friend class SceneObject;
+  friend class TransformChangeList;
   void MarkDirty();
   void MarkMatrixDirty();
+  void Listed() {
+    if (changeList_ && !listed_) {
+      listed_ = true;
+      changeList_->changed_.push_back(this);
+    }
+  }
   void RemoveChild(Transform* child);
 
   Vec3 localPosition_{0};
@@ -96,6 +136,28 @@ class Transform : public Component {
   // The stamp of this transform's own last change; version() is the newest
   // stamp on the way up to the root.
   std::uint64_t changeStamp_ = 1;
+  // Followed by a change list: the matrix of a followed transform is always
+  // rebuilt when the list is taken, so a transform whose matrix is still
+  // dirty is on the list already; that is what lets the dirty walk in
+  // MarkMatrixDirty stop early without missing a follower below.
+  TransformChangeList* changeList_ = nullptr;
+  void* changeTag_ = nullptr;
+  int followers_ = 0;
+  bool listed_ = false;
 };
+
+template <class Visit>
+void TransformChangeList::Take(Visit&& visit) {
+  // Visiting may move transforms again (and list them anew): those wait for
+  // the next Take.
+  taking_.swap(changed_);
+  for (Transform* t : taking_) {
+    t->listed_ = false;
+    t->localToWorldMatrix();
+  }
+  for (Transform* t : taking_)
+    if (t && t->changeList_ == this) visit(t->changeTag_);
+  taking_.clear();
+}
 
 }  // namespace Engine

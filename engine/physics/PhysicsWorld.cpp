@@ -1,7 +1,8 @@
 // The world and its slots: builds the Bullet objects for the scene's
 // colliders, bodies and joints, keeps them in step with their transforms and
-// settings, and runs the fixed step. Contacts and triggers, queries and the
-// character mover live in files of their own around PhysicsWorldImpl.h.
+// settings, and runs the fixed step. Contacts and triggers, queries, change
+// tracking and the character mover live in files of their own around
+// PhysicsWorldImpl.h.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& [t, f] : followed) moved.Unfollow(t);
   for (JointSlot* j : joints) {
     DestroyConstraint(j);
     if (j->joint) j->joint->slot_ = nullptr;
@@ -307,15 +309,26 @@ void PhysicsWorld::Impl::SortBodies() {
     return a->depth != b->depth ? a->depth < b->depth : a->seq < b->seq;
   });
   bodiesOrderDirty = false;
+  // New places: every body is looked at once.
+  for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = static_cast<std::uint32_t>(i);
+  poseMarks.Reset(bodies.size(), true);
 }
 
 void PhysicsWorld::Impl::SyncStructure(bool full) {
+  // Something came or went: every slot is marked, and anything may be dirty.
+  const bool cameOrWent = indicesDirty;
+  TakeMoved();
   changed.clear();
-  for (ColliderSlot* s : colliders) {
-    const std::uint64_t v = s->t->version();
-    s->posed = v != s->checkedVersion;
-    if (!full && !s->dirty && !s->posed) continue;
-    s->checkedVersion = v;
+  // Only a marked collider's transform can have moved. A collider is dirty
+  // only after something came or went, which marks every one.
+  const auto look = [this, full](ColliderSlot* s, bool marked) {
+    s->posed = false;
+    if (marked) {
+      const std::uint64_t v = s->t->version();
+      s->posed = v != s->checkedVersion;
+      s->checkedVersion = v;
+    }
+    if (!full && !s->dirty && !s->posed) return;
     changed.push_back(s);
     const Transform* p = s->t->parent();
     if (p != s->parent) {
@@ -323,7 +336,16 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
       attachDirty = true;
       bodiesOrderDirty = true;
     }
+  };
+  if (full) {
+    for (ColliderSlot* s : colliders) look(s, checkMarks.Has(s->index));
+    checkMarks.Clear();
+  } else {
+    checkMarks.Drain([&](std::uint32_t i) { look(colliders[i], true); });
   }
+  // Otherwise only a collider whose settings are compared below can turn
+  // dirty, and only a rebuilt collider makes its body dirty.
+  const bool scanAll = cameOrWent || attachDirty;
   if (attachDirty) {
     attachDirty = false;
     for (ColliderSlot* s : colliders) {
@@ -335,15 +357,17 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
     }
   }
   if (bodiesOrderDirty) SortBodies();
+  rebuild.clear();
   for (ColliderSlot* s : changed) {
     if (s->dirty) continue;
     const Collider* c = s->collider;
     const bool trig = s->isCharacter ? false : c->isTrigger;
     // Scale is part of the pose: an unmoved collider keeps the one it has.
     if (trig != s->builtTrigger || !SameDesc(c->Describe(), s->desc) ||
-        (s->posed && ShapeScale(c) != s->scale))
+        (s->posed && ShapeScale(c) != s->scale)) {
       s->dirty = true;
-    else if (c->sceneObject()->layer != s->layer) {
+      rebuild.push_back(s);
+    } else if (c->sceneObject()->layer != s->layer) {
       s->layer = c->sceneObject()->layer;
       if (s->object) {
         // New layer, new pairs: re-enter the broadphase.
@@ -353,12 +377,26 @@ void PhysicsWorld::Impl::SyncStructure(bool full) {
       }
     }
   }
-  for (ColliderSlot* s : colliders)
-    if (s->dirty) RebuildCollider(s);
-  for (BodySlot* b : bodies)
-    if (b->dirty) RebuildBody(b);
+  bool rebuilt = scanAll;
+  for (ColliderSlot* s : scanAll ? colliders : rebuild)
+    if (s->dirty) {
+      RebuildCollider(s);
+      rebuilt = true;
+    }
+  if (rebuilt)
+    for (BodySlot* b : bodies)
+      if (b->dirty) RebuildBody(b);
   if (full)
-    for (BodySlot* b : bodies) ApplyBodySettings(b, false);
+    for (BodySlot* b : bodies) {
+      Rigidbody* rb = b->rb;
+      ApplyBodySettings(b, false);
+      // The step looks at every simulated body; a kinematic one drops the
+      // forces it cannot take.
+      if (!rb->isKinematic)
+        poseMarks.Set(b->index);
+      else if (!rb->pending_.empty())
+        rb->pending_.clear();
+    }
   if (matrixVersion != Physics::MatrixVersion()) {
     matrixVersion = Physics::MatrixVersion();
     // Pairs made before the change: drop those the matrix now ignores.
@@ -393,7 +431,7 @@ void PhysicsWorld::Impl::SyncJoints() {
 // per-slot comparison would find nothing, so only the joints (whose
 // connected body is a plain setting) are looked at.
 void PhysicsWorld::Impl::SyncForQuery() {
-  if (!queriesStale && !attachDirty && Transform::LatestVersion() == syncedVersion &&
+  if (!queriesStale && !attachDirty && !marksPending && moved.empty() && unsignalled.empty() &&
       matrixVersion == Physics::MatrixVersion()) {
     SyncJoints();
     return;
@@ -404,12 +442,16 @@ void PhysicsWorld::Impl::SyncForQuery() {
 }
 
 void PhysicsWorld::Impl::MarkSynced() {
-  syncedVersion = Transform::LatestVersion();
   queriesStale = false;
+  marksPending = false;
 }
 
+// Bodies in list order, parents first: a parent placed here marks the bodies
+// below it, which come later in the same pass.
 void PhysicsWorld::Impl::SyncPoses(float dt) {
-  for (BodySlot* b : bodies) {
+  TakeMoved();
+  poseMarks.Drain([&](std::uint32_t index) {
+    BodySlot* b = bodies[index];
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body;
     Transform* t = b->t;
@@ -418,6 +460,7 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
       const Quat q = rb->hasMoveRotation_ ? rb->moveRotation_ : t->rotation();
       rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
       t->SetPositionAndRotation(p, q);
+      if (t->childCount() > 0) TakeMoved();
     }
     if (t->version() != b->version) {
       b->version = t->version();
@@ -429,10 +472,10 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
       }
       world.updateSingleAabb(body);
     }
-    if (dt <= 0) continue;
+    if (dt <= 0) return;
     if (rb->isKinematic) {
       rb->pending_.clear();
-      continue;
+      return;
     }
     // Dynamic: velocities as the component holds them, then queued forces.
     Vec3 v = rb->velocity_;
@@ -488,15 +531,17 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
     }
     rb->sleepRequest_ = 0;
     b->preStepVelocity = FromBt(body->getLinearVelocity());
-  }
+  });
   SyncOwnObjects(true);
 }
 
 void PhysicsWorld::Impl::SyncOwnObjects(bool markMoved) {
-  for (ColliderSlot* s : colliders) {
-    if (!s->object) continue;
+  TakeMoved();
+  ownMarks.Drain([&](std::uint32_t index) {
+    ColliderSlot* s = colliders[index];
+    if (!s->object) return;
     const std::uint64_t v = s->t->version();
-    if (v == s->version) continue;
+    if (v == s->version) return;
     s->version = v;
     const btBroadphaseProxy* proxy = s->object->getBroadphaseHandle();
     btVector3 mn, mx;
@@ -514,7 +559,7 @@ void PhysicsWorld::Impl::SyncOwnObjects(bool markMoved) {
       mx.setMax(proxy->m_aabbMax);
       WakeBodiesIn(mn, mx);
     }
-  }
+  });
 }
 
 void PhysicsWorld::Impl::WakeBodiesIn(const btVector3& mn, const btVector3& mx) {
@@ -551,8 +596,13 @@ void PhysicsWorld::Impl::WriteBack() {
     const btTransform& x = body->getWorldTransform();
     rb->transform()->SetPositionAndRotation(FromBt(x.getOrigin()), FromBt(x.getRotation()));
   }
-  // Parents were written before their children, so every pose is final now.
-  for (BodySlot* b : bodies) b->version = b->t->version();
+  // Parents were written before their children, so every pose is final now:
+  // what the write moved is in step already.
+  TakeMoved();
+  poseMarks.Drain([&](std::uint32_t index) {
+    BodySlot* b = bodies[index];
+    b->version = b->t->version();
+  });
   SyncOwnObjects(false);
 }
 
@@ -595,6 +645,8 @@ void PhysicsWorld::Add(Collider* c) {
   c->slot_ = s;
   impl_->colliders.push_back(s);
   impl_->attachDirty = true;
+  impl_->indicesDirty = true;
+  impl_->Follow(s->t, s, nullptr);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -603,8 +655,10 @@ void PhysicsWorld::Remove(Collider* c) {
   if (!s) return;
   c->slot_ = nullptr;
   impl_->DestroyOwnObject(s);
+  impl_->Unfollow(s->t, s, nullptr);
   auto& list = impl_->colliders;
   list.erase(std::remove(list.begin(), list.end(), s), list.end());
+  impl_->indicesDirty = true;
   if (BodySlot* b = s->body) {
     // The compound still points at the shape: it goes before the shape does.
     auto& ch = b->children;
@@ -629,6 +683,8 @@ void PhysicsWorld::Add(Rigidbody* rb) {
   impl_->bodies.push_back(b);
   impl_->attachDirty = true;
   impl_->bodiesOrderDirty = true;
+  impl_->indicesDirty = true;
+  impl_->Follow(b->t, nullptr, b);
 }
 
 void PhysicsWorld::Remove(Rigidbody* rb) {
@@ -644,9 +700,11 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
       s->dirty = true;
     }
   }
+  impl_->Unfollow(b->t, nullptr, b);
   auto& list = impl_->bodies;
   list.erase(std::remove(list.begin(), list.end(), b), list.end());
   impl_->attachDirty = true;
+  impl_->indicesDirty = true;
   delete b;
 }
 
@@ -673,7 +731,11 @@ void PhysicsWorld::Remove(CharacterJoint* j) {
 
 void PhysicsWorld::Sync() { impl_->SyncForQuery(); }
 
-void PhysicsWorld::PoseRequested() { impl_->queriesStale = true; }
+void PhysicsWorld::PoseRequested(const Rigidbody* rb) {
+  impl_->marksPending = true;
+  // Without a place yet, every body is marked when the places are made.
+  if (rb->slot_ && !impl_->indicesDirty) impl_->poseMarks.Set(rb->slot_->index);
+}
 
 int PhysicsWorld::ObjectCount() const { return impl_->world.getNumCollisionObjects(); }
 

@@ -50,8 +50,8 @@ class PhysicsWorld final : public EngineSystem {
   // Pushes moved transforms and changed settings into the simulation.
   void Sync();
   // A body was asked to move without its transform moving yet; the next
-  // query must look.
-  void PoseRequested();
+  // query or step must look at it.
+  void PoseRequested(const Rigidbody* rb);
 
   std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                      std::uint32_t mask, bool triggers);

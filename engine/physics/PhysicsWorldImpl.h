@@ -6,7 +6,10 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,6 +66,7 @@ struct ColliderSlot : SlotBase {
   std::uint64_t checkedVersion = 0;   // transform version when the settings were last compared
   bool posed = false;                 // its transform changed since that comparison
   Transform* t = nullptr;             // the collider's, kept at hand for the per-step scans
+  std::uint32_t index = 0;            // place in the world's list, for its marks
 };
 
 struct BodySlot : SlotBase {
@@ -81,6 +85,43 @@ struct BodySlot : SlotBase {
   int builtConstraints = -1;
   bool inWorld = false;
   Vec3 preStepVelocity{0};
+  std::uint32_t index = 0;  // place in the world's list, for its marks
+};
+
+// The slots that move with one transform: what its change signal reaches.
+struct FollowedTransform {
+  std::vector<ColliderSlot*> colliders;
+  std::vector<BodySlot*> bodies;
+};
+
+// One bit per slot, by its place in the world's list: "look at this one".
+struct SlotMarks {
+  std::vector<std::uint64_t> words;
+  void Reset(std::size_t count, bool all) {
+    words.assign((count + 63) / 64, all ? ~std::uint64_t{0} : 0);
+    if (all && count % 64) words.back() = (std::uint64_t{1} << (count % 64)) - 1;
+  }
+  void Set(std::uint32_t i) { words[i >> 6] |= std::uint64_t{1} << (i & 63); }
+  bool Has(std::uint32_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
+  // In list order; `clear` takes the marks off as it goes.
+  void Clear() { std::fill(words.begin(), words.end(), 0); }
+  bool Any() const {
+    for (std::uint64_t w : words)
+      if (w) return true;
+    return false;
+  }
+  // In list order, taking each mark off as it goes; marks set meanwhile
+  // further on are visited too.
+  template <class Visit>
+  void Drain(Visit&& visit) {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      while (const std::uint64_t bits = words[w]) {
+        const int bit = __builtin_ctzll(bits);
+        words[w] &= ~(std::uint64_t{1} << bit);
+        visit(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(bit)));
+      }
+    }
+  }
 };
 
 struct JointSlot {
@@ -131,10 +172,21 @@ struct PhysicsWorld::Impl {
   std::vector<JointSlot*> joints;
   std::uint64_t nextSeq = 1;
   // Queries sync only when something may have changed since the last sync:
-  // a transform moved (the newest transform version is past syncedVersion),
-  // a part came or went, or a body was asked to move.
-  std::uint64_t syncedVersion = 0;
+  // a followed transform moved, a part came or went, or a body was asked to
+  // move.
   bool queriesStale = true;
+  // Which slots' transforms changed: a slot is looked at again only when its
+  // mark is set. Marks are by place in the lists, so when a list changes
+  // (indicesDirty) every slot is marked once.
+  TransformChangeList moved;
+  std::unordered_map<Transform*, std::unique_ptr<FollowedTransform>> followed;
+  // Transforms another world follows already: marked at every look.
+  std::vector<FollowedTransform*> unsignalled;
+  bool marksPending = true;  // marks set since the last query sync
+  SlotMarks checkMarks;      // colliders: settings and scale against the transform
+  SlotMarks ownMarks;        // colliders: the pose of their own Bullet object
+  SlotMarks poseMarks;       // bodies: the pose, or a MovePosition asked for
+  bool indicesDirty = true;
   bool attachDirty = true;
   bool bodiesOrderDirty = true;
   bool jointsDirty = true;
@@ -147,6 +199,7 @@ struct PhysicsWorld::Impl {
   std::unordered_set<std::uint64_t> touchingPairs;
   std::vector<const btCollisionObject*> candidates;  // reused between triggers
   std::vector<ColliderSlot*> changed;                // reused between syncs
+  std::vector<ColliderSlot*> rebuild;                // reused between syncs
   std::uint32_t matrixVersion = Physics::MatrixVersion();
 
   struct Found {
@@ -192,6 +245,13 @@ struct PhysicsWorld::Impl {
   void ApplyBodySettings(BodySlot* b, bool force);
   void BuildJoint(JointSlot* j);
   void SortBodies();
+
+  // ---- what moved (PhysicsChanges.cpp) ----
+
+  void Follow(Transform* t, ColliderSlot* s, BodySlot* b);
+  void Unfollow(Transform* t, ColliderSlot* s, BodySlot* b);
+  // Turns the transforms' change signals into marks on their slots.
+  void TakeMoved();
 
   // ---- keeping in step (PhysicsWorld.cpp) ----
 

@@ -50,13 +50,13 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 void Rigidbody::MovePosition(Vec3 position) {
   movePosition_ = position;
   hasMovePosition_ = true;
-  if (auto* w = PhysicsWorld::Current()) w->PoseRequested();
+  if (auto* w = PhysicsWorld::Current()) w->PoseRequested(this);
 }
 
 void Rigidbody::MoveRotation(Quat rotation) {
   moveRotation_ = rotation;
   hasMoveRotation_ = true;
-  if (auto* w = PhysicsWorld::Current()) w->PoseRequested();
+  if (auto* w = PhysicsWorld::Current()) w->PoseRequested(this);
 }
 
 void Rigidbody::Sleep() {

@@ -114,6 +114,119 @@ TEST_F(TransformTest, DeepPosesAndVersionsFollowEveryMove) {
   EXPECT_EQ(leaf->version(), seen);  // reading is not a change
 }
 
+// A followed transform must be listed after every change to its world pose,
+// including a move of an ancestor whose own matrix was stale already (where
+// the dirty walk stops early), and never for a read or an unfollowed one.
+struct ChangeListCase {
+  const char* name;
+  // Changes something in root > mid > leaf (leaf followed, mid read up to
+  // date only when `readFirst`) and says whether the leaf's pose changed.
+  bool (*change)(Engine::Transform* root, Engine::Transform* mid, Engine::Transform* leaf,
+                 Engine::Transform* other);
+  bool readFirst;
+};
+
+class ChangeListCases : public TransformTest,
+                        public ::testing::WithParamInterface<ChangeListCase> {};
+
+TEST_P(ChangeListCases, FollowedTransformIsListedOncePerChange) {
+  auto* root = Make("root");
+  auto* mid = Make("mid");
+  auto* leaf = Make("leaf");
+  auto* other = Make("other");
+  mid->SetParent(root);
+  leaf->SetParent(mid);
+  Engine::TransformChangeList list;
+  int tag = 0;
+  const auto taken = [&] {
+    std::vector<void*> tags;
+    list.Take([&](void* t) { tags.push_back(t); });
+    return tags;
+  };
+  ASSERT_TRUE(list.Follow(leaf, &tag));
+  EXPECT_EQ(taken(), std::vector<void*>{&tag});  // listed when first followed
+  if (GetParam().readFirst) mid->position();
+  // A change before the one under test leaves the ancestors stale.
+  root->Translate({1, 0, 0});
+  EXPECT_EQ(taken(), std::vector<void*>{&tag});
+  const bool moves = GetParam().change(root, mid, leaf, other);
+  EXPECT_EQ(taken(), moves ? std::vector<void*>{&tag} : std::vector<void*>{});
+  EXPECT_TRUE(taken().empty());
+  list.Unfollow(leaf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangeListCases,
+                         ::testing::Values(ChangeListCase{"OwnMove",
+                                                          [](auto*, auto*, auto* leaf, auto*) {
+                                                            leaf->SetLocalPosition({0, 0, 2});
+                                                            leaf->SetLocalRotation(Engine::Quat(
+                                                                0, 0, 1, 0));  // listed once
+                                                            return true;
+                                                          },
+                                                          false},
+                                           ChangeListCase{"RootMovedTwice",
+                                                          [](auto* root, auto*, auto*, auto*) {
+                                                            root->Translate({1, 0, 0});
+                                                            root->Translate({1, 0, 0});
+                                                            return true;
+                                                          },
+                                                          false},
+                                           ChangeListCase{"RootMovedAfterTheMiddleWasRead",
+                                                          [](auto* root, auto* mid, auto*, auto*) {
+                                                            mid->position();
+                                                            root->Translate({0, 1, 0});
+                                                            return true;
+                                                          },
+                                                          true},
+                                           ChangeListCase{"MiddleReparented",
+                                                          [](auto*, auto* mid, auto*, auto* other) {
+                                                            mid->SetParent(other, false);
+                                                            return true;
+                                                          },
+                                                          false},
+                                           ChangeListCase{
+                                               "OnlyRead",
+                                               [](auto* root, auto* mid, auto* leaf, auto*) {
+                                                 root->position();
+                                                 mid->position();
+                                                 leaf->position();
+                                                 return false;
+                                               },
+                                               true},
+                                           ChangeListCase{"UnfollowedSiblingMoved",
+                                                          [](auto*, auto*, auto*, auto* other) {
+                                                            other->SetPosition({3, 0, 0});
+                                                            return false;
+                                                          },
+                                                          false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransformTest, ChangeListForgetsWhatLeavesIt) {
+  auto* a = Make("a");
+  auto* b = Make("b");
+  Engine::TransformChangeList list;
+  int tagA = 0, tagB = 0;
+  ASSERT_TRUE(list.Follow(a, &tagA));
+  ASSERT_TRUE(list.Follow(a, &tagA));  // nested
+  EXPECT_FALSE(list.Follow(a, &tagB));
+  Engine::TransformChangeList another;
+  EXPECT_FALSE(another.Follow(a, &tagA));
+  ASSERT_TRUE(list.Follow(b, &tagB));
+  list.Unfollow(a);  // still followed once
+  std::vector<void*> tags;
+  list.Take([&](void* t) { tags.push_back(t); });
+  EXPECT_EQ(tags, (std::vector<void*>{&tagA, &tagB}));
+  // Destroyed while listed: gone from the list once its memory goes (the
+  // frame's end), nothing dangling; unfollowed: gone at once.
+  b->SetPosition({1, 0, 0});
+  a->SetPosition({1, 0, 0});
+  Engine::DestroyImmediate(b->sceneObject());
+  list.Unfollow(a);
+  a->SetPosition({2, 0, 0});
+  rt.Frame(0.02f);
+  EXPECT_TRUE(list.empty());
+}
+
 TEST_F(TransformTest, LookAtRotateAndFind) {
   auto* t = Make("t");
   t->LookAt(Engine::Vec3(10, 0, 0));

@@ -310,6 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"MovedParent",
                    [] { SceneObject::Find("Holder")->transform()->SetPosition(Vec3(0, 0, -2)); },
                    7},
+        ChangeCase{"MovedParentAgainAfterAQuery",
+                   [] {
+                     Transform* holder = SceneObject::Find("Holder")->transform();
+                     holder->SetPosition(Vec3(0, 0, -2));
+                     FirstSolidDistance();
+                     holder->SetPosition(Vec3(0, 0, -4));
+                   },
+                   5},
         ChangeCase{"MovePositionOfTheBody",
                    [] {
                      SceneObject::Find("Wall")->GetComponent<Rigidbody>()->MovePosition(

@@ -240,6 +240,27 @@ TEST(Rigidbody, ChildOfADynamicBodyMovesWithIt) {
   EXPECT_GT(root->transform()->position().z, 1.0f);
 }
 
+// A kinematic parent moved by MovePosition during the step carries the body
+// below it, which the step must place too (it had not moved when the step
+// began), so that queries after the step find it where it now is.
+TEST(Rigidbody, MovePositionOfAParentCarriesTheBodyBelowIt) {
+  Runtime rt;
+  auto* parent = SceneObject::Create("Parent");
+  parent->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* child = PhysicsTest::Box("Child", Vec3(0, 0, 10), Vec3(2));
+  child->transform()->SetParent(parent->transform());
+  child->AddComponent<Rigidbody>()->isKinematic = true;
+  rt.Frame(kStep);
+  parent->GetComponent<Rigidbody>()->MovePosition(Vec3(20, 0, 0));
+  rt.Frame(kStep);
+  ASSERT_NEAR(child->transform()->position().x, 20.0f, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(20, 0, 0), Vec3(0, 0, 1), hit, 100.0f));
+  EXPECT_EQ(hit.collider->sceneObject(), child);
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), hit, 100.0f));
+}
+
 TEST(Rigidbody, SleepAndWake) {
   Runtime rt;
   auto* rb = PhysicsTest::Sphere("Ball", Vec3(0, 10, 0), 0.5f)->AddComponent<Rigidbody>();
