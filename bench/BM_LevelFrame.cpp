@@ -27,30 +27,16 @@ void BM_LevelFrame(benchmark::State& state) {
   Engine::Debug::SetQuiet(true);
   BenchLevels::LevelFrameRig level(static_cast<int>(state.range(0)),
                                    {.dataDirPrefix = "bodyguard-bench-"});
-  if (!level.failure().empty()) {
-    // The report reads the message after this function has returned.
-    static std::string message;
-    message = level.failure();
-    state.SkipWithError(message.c_str());
-    return;
-  }
+  if (BenchLevels::SkippedForFailure(state, level)) return;
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
-  double crowdSeconds = 0, physicsMs = 0, navigationMs = 0, animationMs = 0;
+  double crowdSeconds = 0;
+  BenchLevels::FrameSplit split;
   for (auto _ : state) {
     level.Frame();
     if (auto* nav = Engine::NavigationSystem::Get()) crowdSeconds += nav->lastCrowdUpdateSeconds();
-    const Engine::FrameStats& stats = Engine::FrameStats::LastFrame();
-    physicsMs += stats.physicsMs;
-    navigationMs += stats.navigationMs;
-    animationMs += stats.animationMs;
+    split.Add();
   }
-  // Where the frame's time went, so growth with N can be traced to a service.
-  const auto perFrame = [&](double total) {
-    return total / static_cast<double>(state.iterations());
-  };
-  state.counters["physicsMs"] = perFrame(physicsMs);
-  state.counters["navMs"] = perFrame(navigationMs);
-  state.counters["animMs"] = perFrame(animationMs);
+  split.Report(state, false);
   // The crowd update alone, inside the frame: the rest is what the game adds.
   state.counters["crowdMs"] = 1e3 * crowdSeconds / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));

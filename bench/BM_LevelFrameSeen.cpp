@@ -85,41 +85,16 @@ class SeenLevel {
 void BM_LevelFrameSeen(benchmark::State& state) {
   Engine::Debug::SetQuiet(true);
   SeenLevel level(static_cast<int>(state.range(0)));
-  if (!level.failure().empty()) {
-    static std::string message;
-    message = level.failure();
-    state.SkipWithError(message.c_str());
-    return;
-  }
+  if (BenchLevels::SkippedForFailure(state, level)) return;
   for (int i = 0; i < kWarmUp; ++i) level.Frame();
   level.gpuWaitMs = 0;
-  double physicsMs = 0, navigationMs = 0, animationMs = 0, buildMs = 0, submitMs = 0;
-  double drawCalls = 0, instances = 0, triangles = 0;
+  BenchLevels::FrameSplit split;
   for (auto _ : state) {
     level.Frame();
-    const Engine::FrameStats& f = Engine::FrameStats::LastFrame();
-    physicsMs += f.physicsMs;
-    navigationMs += f.navigationMs;
-    animationMs += f.animationMs;
-    buildMs += f.renderBuildMs;
-    submitMs += f.glSubmitMs;
-    const Engine::RenderStats& r = Engine::RenderStats::LastFrame();
-    drawCalls += r.drawCalls;
-    instances += r.instances;
-    triangles += r.triangles;
+    split.Add();
   }
-  const auto perFrame = [&](double total) {
-    return total / static_cast<double>(state.iterations());
-  };
-  state.counters["draw_calls"] = perFrame(drawCalls);
-  state.counters["instances"] = perFrame(instances);
-  state.counters["triangles"] = perFrame(triangles);
-  state.counters["physicsMs"] = perFrame(physicsMs);
-  state.counters["navMs"] = perFrame(navigationMs);
-  state.counters["animMs"] = perFrame(animationMs);
-  state.counters["renderBuildMs"] = perFrame(buildMs);
-  state.counters["glSubmitMs"] = perFrame(submitMs);
-  state.counters["gpuWaitMs"] = perFrame(level.gpuWaitMs);
+  split.Report(state, true);
+  state.counters["gpuWaitMs"] = level.gpuWaitMs / static_cast<double>(state.iterations());
   state.counters["gl"] = level.gl() ? 1 : 0;
   state.counters["fansInView"] = level.FansInView();
   state.counters["fansLeft"] = level.FansLeft();

@@ -5,6 +5,7 @@
 // through touches on finger 0, as a player would.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +19,14 @@
 #include "app/bodyguard/CrowdStress.h"
 #include "bench/LevelChoice.h"
 #include "engine/core/Find.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderStats.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
@@ -34,6 +37,51 @@
 #include "game/photo/FallCollider.h"
 
 namespace BenchLevels {
+
+// Where the measured frames' time went, per frame, so growth with N can be
+// traced to a service; with `drawn`, the render pass's share and size too.
+struct FrameSplit {
+  double physicsMs = 0, navigationMs = 0, animationMs = 0, renderBuildMs = 0, glSubmitMs = 0;
+  double drawCalls = 0, instances = 0, triangles = 0;
+
+  void Add() {
+    const Engine::FrameStats& f = Engine::FrameStats::LastFrame();
+    physicsMs += f.physicsMs;
+    navigationMs += f.navigationMs;
+    animationMs += f.animationMs;
+    renderBuildMs += f.renderBuildMs;
+    glSubmitMs += f.glSubmitMs;
+    const Engine::RenderStats& r = Engine::RenderStats::LastFrame();
+    drawCalls += r.drawCalls;
+    instances += r.instances;
+    triangles += r.triangles;
+  }
+  void Report(benchmark::State& state, bool drawn) const {
+    const auto perFrame = [&](double total) {
+      return total / static_cast<double>(state.iterations());
+    };
+    state.counters["physicsMs"] = perFrame(physicsMs);
+    state.counters["navMs"] = perFrame(navigationMs);
+    state.counters["animMs"] = perFrame(animationMs);
+    if (!drawn) return;
+    state.counters["draw_calls"] = perFrame(drawCalls);
+    state.counters["instances"] = perFrame(instances);
+    state.counters["triangles"] = perFrame(triangles);
+    state.counters["renderBuildMs"] = perFrame(renderBuildMs);
+    state.counters["glSubmitMs"] = perFrame(glSubmitMs);
+  }
+};
+
+// Marks the run failed with the rig's message when it could not set up.
+template <class Rig>
+bool SkippedForFailure(benchmark::State& state, const Rig& rig) {
+  if (rig.failure().empty()) return false;
+  // The report reads the message after the benchmark has returned.
+  static std::string message;
+  message = rig.failure();
+  state.SkipWithError(message.c_str());
+  return true;
+}
 
 // What Camera::main() returns (a bench file cannot name it: its build renames `main`).
 inline Engine::Camera* LevelCamera() {

@@ -77,8 +77,6 @@ std::uint64_t Transform::version() const {
   return v;
 }
 
-std::uint64_t Transform::LatestVersion() { return poseStamp.load(std::memory_order_relaxed); }
-
 Vec3 Transform::localEulerAngles() const { return Mathf::ToEuler(localRotation_); }
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;

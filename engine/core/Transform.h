@@ -108,9 +108,6 @@ class Transform : public Component {
   // Increases whenever the world pose of this transform changes, including
   // through a parent; systems compare it with the value they last saw.
   std::uint64_t version() const;
-  // The newest version of any transform: while it stays the same, no
-  // transform anywhere has moved, and a system need not look at each one.
-  static std::uint64_t LatestVersion();
 
  private:
   friend class World;
