@@ -93,10 +93,13 @@ struct Huffman {
 
 struct Component {
   int id = 0, h = 1, v = 1, x = 0, y = 0, coeffW = 0, dcTable = 0, acTable = 0, quantTable = 0;
+  // The running DC value, which the decoder keeps in an int and scales into
+  // a short: reset with every scan and restart.
+  long long dcPred = 0;
   std::vector<std::uint64_t> nonZero;  // per block, one bit per zigzag position
 };
 
-enum class Outcome { Fine, DecoderRefuses, RunsShort, UndefinedTable };
+enum class Outcome { Fine, DecoderRefuses, RunsShort, UndefinedTable, DcOverflow };
 
 // The decoder's state between markers, and its entropy-coded bit reader.
 class Walk {
@@ -105,6 +108,8 @@ class Walk {
   Outcome Run();
   // The table a scan needs and the picture never defines, after UndefinedTable.
   std::string missing_;
+  // The DC value and its scale that leave 16 bits, after DcOverflow.
+  long long overflowDc_ = 0, overflowScale_ = 0;
 
  private:
   int GetMarker() {
@@ -129,6 +134,22 @@ class Walk {
     marker_ = kNoMarker;
     todo_ = restartInterval_ ? restartInterval_ : 0x7FFFFFFF;
     eobRun_ = 0;
+    for (Component& c : comps_) c.dcPred = 0;
+  }
+  // The decoder adds each block's DC difference to the running value and
+  // multiplies it by the table's first entry (baseline) or the scan's
+  // scale (progressive) in an int. A sound picture's coefficient fits in
+  // 16 bits at both steps; a corrupt one can grow without bound over many
+  // blocks and overflow the multiplication (undefined behaviour).
+  bool AddDc(Component& c, int diff, long long scale) {
+    c.dcPred += diff;
+    const long long product = c.dcPred * scale;
+    if (c.dcPred >= -32768 && c.dcPred <= 32767 && product >= -32768 && product <= 32767)
+      return true;
+    overflowDc_ = c.dcPred;
+    overflowScale_ = scale;
+    overflow_ = true;
+    return false;
   }
   // The decoder's refill. A bit count below -7 is the fault looked for: the
   // refill would shift by 32 or more, so the model stops there. (Counts of
@@ -166,6 +187,10 @@ class Walk {
     return set;
   }
   bool Block(Component& c);
+  // Why a block the decoder stopped on stopped it.
+  Outcome Failed() const {
+    return overflow_ ? Outcome::DcOverflow : short_ ? Outcome::RunsShort : Outcome::DecoderRefuses;
+  }
   bool ProgressiveDc(Component& c, std::size_t block);
   bool ProgressiveAc(Component& c, std::size_t block);
 
@@ -176,6 +201,7 @@ class Walk {
   std::vector<Component> comps_;
   std::array<Huffman, 4> dc_{}, ac_{};
   std::array<bool, 4> quantDefined_{};
+  std::array<int, 4> quantDc_{};  // each table's first entry, the DC's
   bool QuantDefined(const Component& c) const {
     return quantDefined_[static_cast<std::size_t>(c.quantTable)];
   }
@@ -187,7 +213,7 @@ class Walk {
   int specStart_ = 0, specEnd_ = 0, succHigh_ = 0, succLow_ = 0;
   std::uint32_t buffer_ = 0;
   int bits_ = 0, todo_ = 0, eobRun_ = 0;
-  bool noMore_ = false, short_ = false;
+  bool noMore_ = false, short_ = false, overflow_ = false;
 };
 
 int Walk::Decode(const Huffman& h) {
@@ -222,7 +248,8 @@ bool Walk::Block(Component& c) {
   if (bits_ < 16) Grow();
   const int t = Decode(dc_[c.dcTable]);
   if (t < 0 || t > 15) return false;
-  if (t) Receive(t, true);
+  if (!AddDc(c, t ? Receive(t, true) : 0, quantDc_[static_cast<std::size_t>(c.quantTable)]))
+    return false;
   const Huffman& h = ac_[c.acTable];
   int k = 1;
   do {
@@ -252,7 +279,7 @@ bool Walk::ProgressiveDc(Component& c, std::size_t block) {
     c.nonZero[block] = 0;  // the first DC scan clears the whole block
     const int t = Decode(dc_[c.dcTable]);
     if (t < 0 || t > 15) return false;
-    if (t) Receive(t, true);
+    if (!AddDc(c, t ? Receive(t, true) : 0, 1ll << succLow_)) return false;
   } else {
     Bit();
   }
@@ -348,7 +375,8 @@ bool Walk::Marker(int m) {
       const int q = in_.Get8();
       if ((q >> 4) > 1 || (q & 15) > 3) return false;
       quantDefined_[static_cast<std::size_t>(q & 15)] = true;
-      in_.Skip((q >> 4) ? 128 : 64);
+      quantDc_[static_cast<std::size_t>(q & 15)] = (q >> 4) ? in_.Get16() : in_.Get8();
+      in_.Skip((q >> 4) ? 126 : 63);
       left -= (q >> 4) ? 129 : 65;
     }
     return left == 0;
@@ -492,7 +520,7 @@ Outcome Walk::Scan() {
     Component& c = comps_[static_cast<std::size_t>(order_[0])];
     for (int j = 0; j < (c.y + 7) >> 3; ++j)
       for (int i = 0; i < (c.x + 7) >> 3; ++i) {
-        if (!block(c, i, j)) return short_ ? Outcome::RunsShort : Outcome::DecoderRefuses;
+        if (!block(c, i, j)) return Failed();
         if (!unitDone()) return outcome;
       }
     return outcome;
@@ -506,8 +534,7 @@ Outcome Walk::Scan() {
             // Interleaved progressive scans can only hold DC coefficients.
             const std::size_t at = static_cast<std::size_t>(i * c.h + x) +
                                    static_cast<std::size_t>(j * c.v + y) * c.coeffW;
-            if (!(progressive_ ? ProgressiveDc(c, at) : Block(c)))
-              return short_ ? Outcome::RunsShort : Outcome::DecoderRefuses;
+            if (!(progressive_ ? ProgressiveDc(c, at) : Block(c))) return Failed();
             if (short_) return Outcome::RunsShort;
           }
       }
@@ -570,6 +597,10 @@ std::string JpegScanCheck::Problem(const std::uint8_t* p, std::size_t n) {
       // The decoder would read its never-written table memory.
       return "the picture's image data uses " + walk->missing_ +
              ", which the picture never defines";
+    case Outcome::DcOverflow:
+      return "the picture's image data holds a DC coefficient of " +
+             std::to_string(walk->overflowDc_) + " scaled by " +
+             std::to_string(walk->overflowScale_) + ", past the 16 bits the decoder keeps it in";
     default: return {};
   }
 }

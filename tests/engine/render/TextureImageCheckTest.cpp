@@ -145,11 +145,14 @@ TEST(TextureImageCheck, SoundPicturesAtTheLimitPass) {
   }
 }
 
-// Found by the texture fuzz target. Each picture names a table it never
-// defines, so the decoder reads table memory it never wrote: with an undefined
+// Found by the texture fuzz target. The first two name a table they never
+// define, so the decoder reads table memory it never wrote: with an undefined
 // DC table it runs its bit count to -11 and shifts by 35; with an undefined
 // quantization table it multiplies by whatever the memory held, and overflows.
-TEST(TextureImageCheck, JpegNamingAnUndefinedTableIsRefusedNamingThePicture) {
+// The last two add a DC difference of 32767 block after block, until the
+// decoder's int multiplication by the quantization value (baseline) or by the
+// scan's 1 << 13 (progressive) overflows.
+TEST(TextureImageCheck, JpegTheDecoderWouldMisreadIsRefusedNamingThePicture) {
   struct Case {
     const char* file;
     const char* problem;
@@ -158,6 +161,8 @@ TEST(TextureImageCheck, JpegNamingAnUndefinedTableIsRefusedNamingThePicture) {
            Case{"jpeg-shift-exponent.jpg", "Huffman DC table 1, which the picture never defines"},
            Case{"jpeg-undefined-quantization-table.jpg",
                 "quantization table 0, which the picture never defines"},
+           Case{"jpeg-dc-overflow-baseline.jpg", "DC coefficient of 32767 scaled by 65535"},
+           Case{"jpeg-dc-overflow-progressive.jpg", "DC coefficient of 32767 scaled by 8192"},
        }) {
     SCOPED_TRACE(c.file);
     std::ifstream f(std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/" + c.file, std::ios::binary);
