@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,33 @@ TEST(TextureImageCheck, SoundJpegsStillDecode) {
     EXPECT_EQ(texture.width(), c.width);
     EXPECT_EQ(texture.height(), c.height);
   }
+}
+
+// The texture fuzz target's seeds are sound pictures in the variants the
+// scan walk models separately (progressive, restart intervals, subsampling,
+// grey and CMYK JPEGs; interlaced, palette, 1-bit, grey-alpha and 16-bit
+// PNGs). Each must load at the size its name ends in: a walk that refused
+// a sound variant would leave that texture white in the game.
+TEST(TextureImageCheck, EveryFuzzSeedPictureLoadsAtItsSize) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(BODYGUARD_TEST_FIXTURES) / "../../../fuzz/corpus/texture_image";
+  const std::regex sized(R"(.*_(\d+)x(\d+))");
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(name, m, sized)) << "a seed's name ends in its size";
+    std::ifstream f(entry.path(), std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Texture2D texture(1, 1);
+    LogCapture cap;
+    EXPECT_TRUE(texture.LoadImage(bytes)) << cap.Dump();
+    EXPECT_EQ(texture.width(), std::stoi(m[1]));
+    EXPECT_EQ(texture.height(), std::stoi(m[2]));
+    ++seen;
+  }
+  EXPECT_GE(seen, 12);
 }
 
 }  // namespace
