@@ -97,9 +97,15 @@ struct Component {
   // a short: reset with every scan and restart.
   long long dcPred = 0;
   std::vector<std::uint64_t> nonZero;  // per block, one bit per zigzag position
+  // Per block, whether a first DC scan has cleared it. The decoder keeps a
+  // progressive picture's coefficients in memory it never clears itself, so
+  // a later scan of an uncleared block reads whatever the memory held and
+  // takes its refinement bits by it: no walk can follow that, and the
+  // format has the first DC scan of a component come before all others.
+  std::vector<std::uint8_t> cleared;
 };
 
-enum class Outcome { Fine, DecoderRefuses, RunsShort, UndefinedTable, DcOverflow };
+enum class Outcome { Fine, DecoderRefuses, RunsShort, UndefinedTable, DcOverflow, Uncleared };
 
 // The decoder's state between markers, and its entropy-coded bit reader.
 class Walk {
@@ -189,7 +195,9 @@ class Walk {
   bool Block(Component& c);
   // Why a block the decoder stopped on stopped it.
   Outcome Failed() const {
-    return overflow_ ? Outcome::DcOverflow : short_ ? Outcome::RunsShort : Outcome::DecoderRefuses;
+    if (overflow_) return Outcome::DcOverflow;
+    if (uncleared_) return Outcome::Uncleared;
+    return short_ ? Outcome::RunsShort : Outcome::DecoderRefuses;
   }
   bool ProgressiveDc(Component& c, std::size_t block);
   bool ProgressiveAc(Component& c, std::size_t block);
@@ -213,7 +221,7 @@ class Walk {
   int specStart_ = 0, specEnd_ = 0, succHigh_ = 0, succLow_ = 0;
   std::uint32_t buffer_ = 0;
   int bits_ = 0, todo_ = 0, eobRun_ = 0;
-  bool noMore_ = false, short_ = false, overflow_ = false;
+  bool noMore_ = false, short_ = false, overflow_ = false, uncleared_ = false;
 };
 
 int Walk::Decode(const Huffman& h) {
@@ -277,10 +285,15 @@ bool Walk::ProgressiveDc(Component& c, std::size_t block) {
   if (bits_ < 16) Grow();
   if (succHigh_ == 0) {
     c.nonZero[block] = 0;  // the first DC scan clears the whole block
+    c.cleared[block] = 1;
     const int t = Decode(dc_[c.dcTable]);
     if (t < 0 || t > 15) return false;
     if (!AddDc(c, t ? Receive(t, true) : 0, 1ll << succLow_)) return false;
   } else {
+    if (!c.cleared[block]) {
+      uncleared_ = true;
+      return false;
+    }
     Bit();
   }
   return true;
@@ -288,6 +301,10 @@ bool Walk::ProgressiveDc(Component& c, std::size_t block) {
 
 bool Walk::ProgressiveAc(Component& c, std::size_t block) {
   if (specStart_ == 0) return false;
+  if (!c.cleared[block]) {
+    uncleared_ = true;
+    return false;
+  }
   std::uint64_t& nz = c.nonZero[block];
   auto set = [&nz](int k, bool on) {
     const std::uint64_t bit = std::uint64_t{1} << std::min(k, 63);
@@ -440,9 +457,12 @@ bool Walk::Frame() {
     c.x = (width_ * c.h + hMax - 1) / hMax;
     c.y = (height_ * c.v + vMax - 1) / vMax;
     c.coeffW = mcuX_ * c.h;
-    if (progressive_)
-      c.nonZero.assign(static_cast<std::size_t>(c.coeffW) * static_cast<std::size_t>(mcuY_ * c.v),
-                       0);
+    if (progressive_) {
+      const std::size_t blocks =
+          static_cast<std::size_t>(c.coeffW) * static_cast<std::size_t>(mcuY_ * c.v);
+      c.nonZero.assign(blocks, 0);
+      c.cleared.assign(blocks, 0);
+    }
   }
   return true;
 }
@@ -597,6 +617,9 @@ std::string JpegScanCheck::Problem(const std::uint8_t* p, std::size_t n) {
       // The decoder would read its never-written table memory.
       return "the picture's image data uses " + walk->missing_ +
              ", which the picture never defines";
+    case Outcome::Uncleared:
+      return "the picture's image data scans blocks again before its first DC scan has set "
+             "them (the decoder would read memory it never wrote)";
     case Outcome::DcOverflow:
       return "the picture's image data holds a DC coefficient of " +
              std::to_string(walk->overflowDc_) + " scaled by " +

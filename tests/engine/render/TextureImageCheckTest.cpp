@@ -151,9 +151,11 @@ TEST(TextureImageCheck, SoundPicturesAtTheLimitPass) {
 // define, so the decoder reads table memory it never wrote: with an undefined
 // DC table it runs its bit count to -11 and shifts by 35; with an undefined
 // quantization table it multiplies by whatever the memory held, and overflows.
-// The last two add a DC difference of 32767 block after block, until the
+// The next two add a DC difference of 32767 block after block, until the
 // decoder's int multiplication by the quantization value (baseline) or by the
-// scan's 1 << 13 (progressive) overflows.
+// scan's 1 << 13 (progressive) overflows. The last refines a progressive
+// picture's blocks before any DC scan has cleared them: the decoder then
+// steers by memory it never wrote, which no check can follow.
 TEST(TextureImageCheck, JpegTheDecoderWouldMisreadIsRefusedNamingThePicture) {
   struct Case {
     const char* file;
@@ -165,6 +167,7 @@ TEST(TextureImageCheck, JpegTheDecoderWouldMisreadIsRefusedNamingThePicture) {
                 "quantization table 0, which the picture never defines"},
            Case{"jpeg-dc-overflow-baseline.jpg", "DC coefficient of 32767 scaled by 65535"},
            Case{"jpeg-dc-overflow-progressive.jpg", "DC coefficient of 32767 scaled by 8192"},
+           Case{"jpeg-refinement-before-dc-scan.jpg", "before its first DC scan has set them"},
        }) {
     SCOPED_TRACE(c.file);
     std::ifstream f(std::string(BODYGUARD_TEST_FIXTURES) + "/fixtures/" + c.file, std::ios::binary);
