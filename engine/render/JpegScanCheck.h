@@ -4,9 +4,10 @@
 // more bits than it holds then, its bit count goes negative and its next
 // refill shifts by more than 31 bits (undefined behaviour). A sound file
 // never asks for bits its scan does not hold, so such a file is refused.
-// The walk also refuses scans that use a table the picture never defines, and
-// DC values that outgrow the 16 bits a sound picture's fit in (the decoder
-// would overflow an int scaling them).
+// The walk also refuses scans that use a table the picture never defines, DC
+// values that outgrow the 16 bits a sound picture's fit in (the decoder would
+// overflow an int scaling them), and progressive scans of blocks no first DC
+// scan has cleared (the decoder would steer by memory it never wrote).
 #pragma once
 
 #include <cstddef>
